@@ -1,0 +1,90 @@
+#include "QuestionEndpoints.h"
+
+#include "HttpReply.h"
+#include "RequestError.h"
+#include "RootRecordWriter.h"
+#include "WebServicePaths.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace tribolan::server {
+namespace {
+
+ServerDate requireDate(const RequestParams& params) {
+    auto date = ServerDate::parse(params.text("date"));
+    if (!date) throw RequestError::badRequest("parameter 'date' must be MM/DD/YYYY hh:mm:ssAM");
+    return *date;
+}
+
+std::vector<long long> requireRootList(const RequestParams& params) {
+    nlohmann::json list = nlohmann::json::parse(params.text("roots"), nullptr, false);
+    if (!list.is_array()) throw RequestError::badRequest("parameter 'roots' must be a list like [1,2]");
+    std::vector<long long> ids;
+    for (const auto& id : list) {
+        if (!id.is_number_integer()) {
+            throw RequestError::badRequest("parameter 'roots' must hold whole numbers");
+        }
+        ids.push_back(id.get<long long>());
+    }
+    return ids;
+}
+
+} // namespace
+
+QuestionEndpoints::QuestionEndpoints(const QuestionStore& questions, const MatchStore& matches,
+                                     const AccountStore& accounts, const PublicAddress& address)
+    : questions_(questions), matches_(matches), accounts_(accounts), address_(address) {}
+
+void QuestionEndpoints::registerRoutes(Routes& routes) {
+    routes.get(WebServicePaths::of("GetMobileSettings"),
+               [this](const httplib::Request&, httplib::Response& response, const RequestParams&) {
+                   nlohmann::json settings = nlohmann::json::object();
+                   for (const auto& [name, value] : questions_.settings().values()) {
+                       settings[name] = value;
+                   }
+                   HttpReply::json(response, {{"settings", settings}});
+               });
+
+    routes.get(WebServicePaths::of("CategoriesEnabled"),
+               [this](const httplib::Request&, httplib::Response& response, const RequestParams&) {
+                   nlohmann::json list = nlohmann::json::array();
+                   for (const auto& category : questions_.categories()) {
+                       list.push_back({{"ID", category.id},
+                                       {"NAME", category.name},
+                                       {"ENABLED", category.enabled},
+                                       {"DELETED", category.deleted}});
+                   }
+                   HttpReply::json(response, list);
+               });
+
+    routes.get(WebServicePaths::of("FetchQuestionRoot"),
+               [this](const httplib::Request& request, httplib::Response& response,
+                      const RequestParams& params) {
+                   long long playerId = params.integer("player_id");
+                   ServerDate date = requireDate(params);
+                   if (!accounts_.find(playerId)) throw RequestError::notFound("unknown player");
+                   HttpReply::json(response,
+                                   RootRecordWriter::write(questions_.rootsChangedAfter(date),
+                                                           matches_.answersOfCurrentMatch(playerId),
+                                                           address_.baseFor(request)));
+               });
+
+    routes.get(WebServicePaths::of("UpdateQuestionsSocial"),
+               [this](const httplib::Request& request, httplib::Response& response,
+                      const RequestParams& params) {
+                   std::vector<long long> answered = requireRootList(params);
+                   ServerDate date = requireDate(params);
+                   AnswerMarks marks;
+                   for (long long id : answered) marks.roots[id] = std::nullopt;
+                   HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date),
+                                                                     marks, address_.baseFor(request)));
+               });
+
+    routes.get(WebServicePaths::of("SetQuestionRating"),
+               [](const httplib::Request&, httplib::Response& response, const RequestParams&) {
+                   HttpReply::json(response, nlohmann::json::object());
+               });
+}
+
+} // namespace tribolan::server

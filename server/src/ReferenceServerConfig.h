@@ -1,0 +1,33 @@
+#pragma once
+// ReferenceServerConfig: everything a ReferenceServer needs. The program fills it from its
+// command line (ServerOptions); tests fill it directly, with port 0, a temporary data folder,
+// fewer password-hash iterations and, where dates matter, their own clock.
+
+#include "PasswordHasher.h"
+#include "ServerClock.h"
+#include "ServerLog.h"
+#include "ServerOptions.h"
+
+#include <filesystem>
+#include <string>
+
+namespace tribolan::server {
+
+struct ReferenceServerConfig {
+    std::string host = "127.0.0.1";
+    int port = 0; // 0: the system chooses
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir = ServerOptions::defaultContentDir();
+    int generate = 0;
+    std::string googleClientSecret = "tribolan-local-secret";
+    std::string publicUrl;
+    unsigned passwordIterations = PasswordHasher::kDefaultIterations;
+    long long newGameBonus = 50; // points a new game starts with (MatchStore::kDefaultNewGameBonus)
+    ServerClock clock;      // empty: ServerDate::now
+    ServerLog log;          // empty: standard error
+    bool logRequests = true; // one line per request: method, path, status
+
+    static ReferenceServerConfig fromOptions(const ServerOptions& options);
+};
+
+} // namespace tribolan::server

@@ -1,0 +1,101 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+#include <optional>
+
+#ifndef TRIBOLAN_SERVER_CONTENT_DIR
+#define TRIBOLAN_SERVER_CONTENT_DIR "content"
+#endif
+
+namespace tribolan::server {
+namespace {
+
+int parseInteger(const std::string& option, const std::string& value, int min, int max,
+                 const char* what) {
+    int number = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        number < min || number > max) {
+        throw ServerOptionsError(option + ": '" + value + "' is not " + what + " (" +
+                                 std::to_string(min) + "-" + std::to_string(max) + ")");
+    }
+    return number;
+}
+
+std::string requireNonEmpty(const std::string& option, const std::string& value) {
+    if (value.empty()) throw ServerOptionsError(option + ": the value must not be empty");
+    return value;
+}
+
+} // namespace
+
+std::filesystem::path ServerOptions::defaultContentDir() { return TRIBOLAN_SERVER_CONTENT_DIR; }
+
+ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
+    ServerOptions options;
+    options.contentDir = defaultContentDir();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (std::size_t equals = option.find('='); option.rfind("--", 0) == 0 && equals != option.npos) {
+            inlineValue = option.substr(equals + 1);
+            option = option.substr(0, equals);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= arguments.size()) throw ServerOptionsError(option + ": a value is missing");
+            return arguments[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            if (inlineValue) throw ServerOptionsError(option + " takes no value");
+            options.help = true;
+        } else if (option == "--host") {
+            options.host = requireNonEmpty(option, value());
+        } else if (option == "--port") {
+            options.port = parseInteger(option, value(), 0, 65535, "a port number");
+        } else if (option == "--data-dir") {
+            options.dataDir = requireNonEmpty(option, value());
+        } else if (option == "--content") {
+            options.contentDir = requireNonEmpty(option, value());
+        } else if (option == "--generate") {
+            options.generate = parseInteger(option, value(), 0, kMaxGenerate, "a number of cases");
+        } else if (option == "--google-client-secret") {
+            options.googleClientSecret = requireNonEmpty(option, value());
+        } else if (option == "--public-url") {
+            std::string url = requireNonEmpty(option, value());
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                throw ServerOptionsError(option + ": '" + url + "' is not an http(s) address");
+            }
+            while (!url.empty() && url.back() == '/') url.pop_back();
+            options.publicUrl = url;
+        } else {
+            throw ServerOptionsError("unknown option '" + option + "'");
+        }
+    }
+    return options;
+}
+
+std::string ServerOptions::usage() {
+    return "Usage: tribolan-server [options]\n"
+           "The reference game server of Tribolan: the web service the game talks to,\n"
+           "under http://HOST:PORT/tribolan.\n"
+           "\n"
+           "  --host HOST                  address to listen on (default 127.0.0.1)\n"
+           "  --port PORT                  port; 0 lets the system choose (default 8080)\n"
+           "  --data-dir DIR               folder of the server's database, created if missing\n"
+           "                               (default ./tribolan-server-data)\n"
+           "  --content DIR                content folder (default " +
+           defaultContentDir().string() +
+           ")\n"
+           "  --generate N                 add N synthetic cases for load tests\n"
+           "  --google-client-secret TEXT  secret the stand-in Google token endpoint expects\n"
+           "                               (default tribolan-local-secret)\n"
+           "  --public-url URL             base address written into reference URLs\n"
+           "                               (default: from each request's Host header)\n"
+           "  --help                       show this text\n"
+           "\n"
+           "It prints \"listening on http://HOST:PORT/tribolan\" once it accepts requests\n"
+           "and stops cleanly on SIGINT or SIGTERM.\n";
+}
+
+} // namespace tribolan::server

@@ -1,0 +1,52 @@
+#pragma once
+// ServerOptions: the command line of tribolan-server.
+//
+//   --host HOST                  address to listen on (default 127.0.0.1)
+//   --port PORT                  port, 0 lets the system choose (default 8080)
+//   --data-dir DIR               folder of the server's SQLite file (created if missing)
+//   --content DIR                content folder (default: the sources' server/content)
+//   --generate N                 add N synthetic cases for load tests
+//   --google-client-secret TEXT  client secret the fake Google token endpoint expects
+//   --public-url URL             base address written into reference URLs (default: taken
+//                                from the Host header of each request)
+//   --help                       print the usage and stop
+//
+// Each option takes its value as the next argument or after "=" (--port=0).
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tribolan::server {
+
+/// A command line that cannot be used; the message names the option and says why.
+class ServerOptionsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::filesystem::path dataDir = "tribolan-server-data";
+    std::filesystem::path contentDir;
+    int generate = 0;
+    std::string googleClientSecret = "tribolan-local-secret";
+    std::string publicUrl;
+    bool help = false;
+
+    /// The largest --generate accepted.
+    static constexpr int kMaxGenerate = 1'000'000;
+
+    /// Parses the arguments after the program name. Throws ServerOptionsError.
+    static ServerOptions parse(const std::vector<std::string>& arguments);
+
+    /// The usage text printed by --help.
+    static std::string usage();
+
+    /// The content folder used when --content is not given.
+    static std::filesystem::path defaultContentDir();
+};
+
+} // namespace tribolan::server

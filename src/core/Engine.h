@@ -1,0 +1,89 @@
+#pragma once
+// Engine: the application shell and screen router, the root of the game's display.
+// It shows the splash and boots the database behind it, then the login; from then on
+// it routes the screen events raised by the screen controllers: it raises CHANGE_VIEW
+// (every live controller releases itself), removes the current screen and builds the
+// next. It also opens the office levels, shows the closing-time and game-over screens
+// over the last level screen, the end-of-match statistics box on the way to the main
+// menu, the leave pop-up on the back key, and applies the new-day rule whenever the
+// program comes back to the foreground.
+//
+// Raises on itself: CHANGE_VIEW.
+
+#include "core/EngineHooks.h"
+#include "core/GameServices.h"
+#include "core/ScreenFactories.h"
+#include "platform/display/Container.h"
+#include "platform/time/Scheduler.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tribolan {
+
+class LeavePopup;
+
+class Engine : public Container {
+public:
+    /// Makes the shell, publishes it as currentInstance and starts it.
+    static std::shared_ptr<Engine> create(GameServices services, ScreenFactories factories,
+                                          EngineHooks hooks);
+    ~Engine() override;
+
+    /// The one shell (nullptr before it is made).
+    static Engine* currentInstance();
+
+    const GameServices& services() const { return services_; }
+    const ScreenFactories& factories() const { return factories_; }
+
+    /// The router: builds the screen for a screen event. `raiser` is the controller
+    /// that raised it, or nullptr for a route with no raiser.
+    void customEventHandler(const std::string& event, const EventDispatcher* raiser = nullptr);
+    /// Stores the level, then shows the level controller.
+    void levelUp(int playerId, int points, int level, const LevelControllerPtr& levelController);
+    /// The new-day rule, given the player's last-active time.
+    void handleNewDay(const DbResult& result);
+
+    DisplayObjectPtr currentView() const { return currentView_; }
+    bool leavePopupShown() const;
+    /// The statistics box on the stage now, or nullptr.
+    std::shared_ptr<Container> statisticsBox() const { return statsBox_; }
+
+private:
+    Engine(GameServices services, ScreenFactories factories, EngineHooks hooks);
+    void start();
+    void showSplash();
+    void showLogin();
+    void listenOn(const DisplayObjectPtr& view, std::initializer_list<const char*> events,
+                  const std::string& kind);
+    void showScreen(const std::shared_ptr<ScreenController>& controller, const std::string& kind,
+                    std::initializer_list<const char*> events);
+    void openLevel(int level);
+    void showClosingScreen(const std::string& className);
+    void showStatisticsBox();
+    void trackEvent(const std::string& action, const std::string& label = "");
+    void onKeyDown(const Event& event);
+    void onActivate();
+    void onDeactivate();
+
+    GameServices services_;
+    ScreenFactories factories_;
+    EngineHooks hooks_;
+
+    DisplayObjectPtr currentView_;
+    Subscriptions viewListeners_;
+    std::shared_ptr<ScreenController> login_;
+    Subscriptions loginListeners_;
+    std::shared_ptr<Container> statsBox_;
+    Subscriptions statsListeners_;
+    std::shared_ptr<Container> closingLevelScreen_;
+    Subscriptions closingListeners_;
+    std::unique_ptr<LeavePopup> leavePopup_;
+    Subscriptions stageListeners_;
+    std::map<const EventDispatcher*, std::string> raiserKind_;
+    ListenerHandle splashOnStage_;
+    ScheduleHandle dbBoot_;
+};
+
+} // namespace tribolan

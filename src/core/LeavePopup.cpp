@@ -1,0 +1,37 @@
+#include "core/LeavePopup.h"
+
+#include "core/Popups.h"
+#include "platform/layout/LayoutLibrary.h"
+
+namespace tribolan {
+
+LeavePopup::LeavePopup(LayoutLibrary& layouts, Container& host, std::function<void()> quit)
+    : layouts_(layouts), host_(host), quit_(std::move(quit)) {}
+
+bool LeavePopup::onBackKey() {
+    if (popup_) {
+        host_.addChild(popup_); // to the top again
+        return false;
+    }
+    popup_ = std::dynamic_pointer_cast<Container>(layouts_.create("PopUpClose"));
+    if (!popup_) return false;
+    Popups::centreOnStage(*popup_);
+    host_.addChild(popup_);
+    auto reject = Popups::button(*popup_, "btReject", "NÃO");
+    auto accept = Popups::button(*popup_, "btAccept", "SIM");
+    if (reject) buttons_ += reject->addEventListener(events::CLICK, [this](const Event&) { close(); });
+    if (accept)
+        buttons_ += accept->addEventListener(events::CLICK, [this](const Event&) {
+            close();
+            if (quit_) quit_();
+        });
+    return true;
+}
+
+void LeavePopup::close() {
+    buttons_.clear();
+    if (popup_) popup_->removeFromParent();
+    popup_.reset();
+}
+
+} // namespace tribolan

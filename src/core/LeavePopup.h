@@ -1,0 +1,34 @@
+#pragma once
+// LeavePopup: the "leave the game?" pop-up of the back key. The first press shows it
+// above everything and keeps the system from handling the key; a press while it is up
+// only brings it to the top again. "NÃO" closes it, "SIM" ends the program; either
+// way it is forgotten, so the next press shows a new one.
+
+#include "platform/display/Container.h"
+
+#include <functional>
+
+namespace tribolan {
+
+class LayoutLibrary;
+
+class LeavePopup {
+public:
+    LeavePopup(LayoutLibrary& layouts, Container& host, std::function<void()> quit);
+
+    /// The back key was pressed; returns true when the key's system handling is to stop.
+    bool onBackKey();
+    bool shown() const { return popup_ != nullptr; }
+    std::shared_ptr<Container> popup() const { return popup_; }
+
+private:
+    void close();
+
+    LayoutLibrary& layouts_;
+    Container& host_;
+    std::function<void()> quit_;
+    std::shared_ptr<Container> popup_;
+    Subscriptions buttons_;
+};
+
+} // namespace tribolan

@@ -1,0 +1,32 @@
+#include "core/Popups.h"
+
+#include "core/Constants.h"
+#include "platform/log/TraceLog.h"
+
+namespace tribolan {
+
+void Popups::centreOnStage(DisplayObject& popup) {
+    Rect local = popup.localBounds();
+    float w = local.width * popup.scaleX;
+    float h = local.height * popup.scaleY;
+    popup.x = (Constants::WIDTH - w) / 2 - local.x * popup.scaleX;
+    popup.y = (Constants::HEIGHT - h) / 2 - local.y * popup.scaleY;
+}
+
+ButtonPtr Popups::button(const Container& root, const std::string& name, const std::string& label) {
+    auto found = std::dynamic_pointer_cast<Button>(root.findDescendant(name));
+    if (!found) {
+        TraceLog::write("No button named " + name + " in " + root.className);
+        return nullptr;
+    }
+    if (!label.empty()) found->setLabel(label);
+    return found;
+}
+
+TextFieldPtr Popups::textField(const Container& root, const std::string& name) {
+    auto found = std::dynamic_pointer_cast<TextField>(root.findDescendant(name));
+    if (!found) TraceLog::write("No text field named " + name + " in " + root.className);
+    return found;
+}
+
+} // namespace tribolan

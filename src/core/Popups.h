@@ -1,0 +1,23 @@
+#pragma once
+// Popups: small helpers shared by the screens that show layout pop-ups: centring on
+// the stage and labelling a button found by instance name.
+
+#include "platform/display/Button.h"
+#include "platform/display/Container.h"
+
+#include <string>
+
+namespace tribolan {
+
+class Popups {
+public:
+    /// Places the pop-up at ((WIDTH - width) / 2, (HEIGHT - height) / 2).
+    static void centreOnStage(DisplayObject& popup);
+    /// The button of that name among the descendants; labelled when text is given.
+    static ButtonPtr button(const Container& root, const std::string& name,
+                            const std::string& label = "");
+    /// The text field of that name among the descendants, or nullptr (logged).
+    static TextFieldPtr textField(const Container& root, const std::string& name);
+};
+
+} // namespace tribolan

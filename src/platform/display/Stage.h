@@ -1,0 +1,84 @@
+#pragma once
+// Stage: the root of the display list, 1280 x 720 units. It turns raw pointer and key
+// input into display events: it hit-tests the topmost visible, mouse-enabled object
+// under the pointer (opacity 0 still counts), computes the bubble chain from that
+// object up to the stage before any listener runs, and dispatches along it. Each frame
+// it raises enterFrame on itself and ticks every clip on the stage.
+//
+// Hit testing goes front to back, depth first. An object with mouseEnabled false takes
+// no hit itself but its children still do; a container with mouseChildren false takes
+// the hit for anything below it. A click is raised on the pressed object when the
+// release lands on that object or inside it (a press on the stage's background and a
+// release anywhere is a click on the stage); a scroll pane that turns a press into a
+// drag cancels the click. A press on an input text field gives it the focus, a press
+// anywhere else takes the focus away.
+//
+// Raises on itself: enterFrame, keyDown (with the key; a listener may preventDefault),
+// activate, deactivate. On objects: mouseDown, mouseMove, mouseUp, click, mouseOver,
+// mouseOut, mouseWheel (all bubbling, so the stage hears each one last).
+
+#include "platform/display/Container.h"
+#include "platform/display/TextField.h"
+
+namespace tribolan {
+
+class Stage : public Container {
+public:
+    static constexpr float kWidth = 1280;
+    static constexpr float kHeight = 720;
+
+    Stage();
+
+    /// The object a tap at this stage point reaches (nullptr: the stage itself).
+    DisplayObjectPtr hitTest(Point stagePoint) const;
+
+    /// Pointer input in stage units.
+    void pointerMove(Point p);
+    void pointerDown(Point p);
+    void pointerUp(Point p);
+    void wheel(Point p, int delta);
+
+    /// The current press makes no click at its release (a drag took it over).
+    void cancelClick() { clickPending_ = false; }
+    /// True between pointerDown and pointerUp.
+    bool pointerIsDown() const { return pointerDown_; }
+
+    /// A key press; returns true when a listener asked to keep the system from handling it.
+    /// Backspace then edits the focused input field unless a listener prevented it.
+    bool keyDown(Key key);
+    /// Typed text for the focused input field.
+    void textInput(const std::string& utf8);
+    void setFocus(const TextFieldPtr& field);
+    TextFieldPtr focus() const { return focus_.lock(); }
+
+    /// One display frame: enterFrame listeners, then every clip on the stage ticks.
+    void enterFrame();
+
+    /// Raises activate / deactivate on the stage.
+    void activate();
+    void deactivate();
+
+    /// The object under the pointer (for the hand cursor).
+    DisplayObjectPtr hovered() const { return hovered_.lock(); }
+
+    Rect localBounds() const override { return {0, 0, kWidth, kHeight}; }
+
+private:
+    /// Raises a bubbling pointer event on target (nullptr: the stage) and its ancestors.
+    void dispatchPointer(const std::string& type, const DisplayObjectPtr& target, Point p,
+                         int wheelDelta = 0);
+    void updateHover(const DisplayObjectPtr& target, Point p);
+    /// The focused field when it is still on this stage.
+    TextFieldPtr focusOnStage() const;
+
+    std::weak_ptr<DisplayObject> hovered_;
+    std::weak_ptr<DisplayObject> pressed_;
+    std::weak_ptr<TextField> focus_;
+    bool pointerDown_ = false;
+    bool clickPending_ = false;  ///< the release may still make a click
+    bool pressedStage_ = false;  ///< the press hit no object: the stage itself
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+} // namespace tribolan

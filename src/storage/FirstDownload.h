@@ -1,0 +1,31 @@
+#pragma once
+// FirstDownload: what the database controller needs of the first download of
+// categories and questions after installation, without knowing the synchronisation
+// layer that does it (InitialController implements it). The controller sets the two
+// callbacks, then calls updateCategories(); the downloader calls categoryCallback each
+// time it has stored a category row and progressCallback with 2, 6, 10..99 and finally
+// 100 as the question download goes.
+
+#include <functional>
+#include <vector>
+
+namespace tribolan {
+
+class FirstDownload {
+public:
+    virtual ~FirstDownload() = default;
+
+    /// Called each time a category row has been stored.
+    std::function<void()> categoryCallback;
+    /// Called with the download's progress, 0 to 100.
+    std::function<void(int)> progressCallback;
+
+    /// Fetches the enabled categories from the server and stores them.
+    virtual void updateCategories() = 0;
+    /// Asks the server for the questions changed since the session's lastPlay and
+    /// stores them; `sia` picks the university kind of request, `rootIds` the answered
+    /// roots, `updateSingleton` whether the session's dates are refreshed first.
+    virtual void updateQuestions(bool sia, std::vector<int> rootIds, bool updateSingleton) = 0;
+};
+
+} // namespace tribolan

@@ -1,0 +1,169 @@
+#include "sync/WebServiceTransport.h"
+
+#include "core/Singleton.h"
+#include "platform/display/Clip.h"
+#include "platform/log/TraceLog.h"
+#include "platform/net/HttpClient.h"
+#include "platform/time/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <map>
+
+namespace tribolan {
+namespace {
+
+struct TransportState {
+    HttpClient* http = nullptr;
+    Scheduler* scheduler = nullptr;
+    std::string baseUrl;
+    std::string graphHost = "https://graph.facebook.com";
+    std::weak_ptr<Clip> indicator;
+    std::map<uint64_t, std::function<void(bool)>> listeners;
+    uint64_t nextListenerId = 1;
+};
+
+TransportState& state() {
+    static TransportState s;
+    return s;
+}
+
+int64_t nowEpochMs() {
+    if (Clock* clock = Singleton::getInstance().clock) return clock->epochMillis();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+const char* kProbePath = "/DataRequests/WebService.asmx/SetQuestionRating";
+
+} // namespace
+
+bool WebServiceTransport::connected = true;
+std::function<void()> WebServiceTransport::loadingLocksCheck;
+
+void WebServiceTransport::configure(HttpClient* http, Scheduler* scheduler,
+                                    const std::string& baseUrl, const std::string& graphHost) {
+    auto& s = state();
+    s.http = http;
+    s.scheduler = scheduler;
+    s.baseUrl = baseUrl;
+    while (!s.baseUrl.empty() && s.baseUrl.back() == '/') s.baseUrl.pop_back();
+    s.graphHost = graphHost;
+    while (!s.graphHost.empty() && s.graphHost.back() == '/') s.graphHost.pop_back();
+}
+
+void WebServiceTransport::resetForTests() {
+    state() = TransportState{};
+    connected = true;
+    loadingLocksCheck = nullptr;
+}
+
+const std::string& WebServiceTransport::baseUrl() { return state().baseUrl; }
+const std::string& WebServiceTransport::graphHost() { return state().graphHost; }
+HttpClient* WebServiceTransport::http() { return state().http; }
+Scheduler* WebServiceTransport::scheduler() { return state().scheduler; }
+
+std::string WebServiceTransport::createUrl(const std::string& baseUrl,
+                                           const std::vector<std::string>& pairs) {
+    std::string url = baseUrl + "?";
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        url += pairs[i] + "=" + UrlCodec::encodeURIComponent(pairs[i + 1]) + "&";
+    url += "t=" + std::to_string(nowEpochMs());
+    return url;
+}
+
+void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& indicator) {
+    auto& s = state();
+    if (indicator) s.indicator = indicator;
+    try {
+        auto current = s.indicator.lock();
+        if (!current) throw std::runtime_error("no connectivity indicator");
+        current->gotoAndStop(connected ? 3 : 10);
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Sinal Error: ") + e.what());
+    }
+    if (loadingLocksCheck) {
+        try {
+            loadingLocksCheck();
+        } catch (const std::exception& e) {
+            TraceLog::write(std::string("checkLoadingLocks failed: ") + e.what());
+        }
+    }
+    // A listener may add or remove listeners: call a snapshot, skipping removed ones.
+    std::vector<uint64_t> ids;
+    for (const auto& [id, fn] : s.listeners) ids.push_back(id);
+    const bool value = connected;
+    for (uint64_t id : ids) {
+        auto it = s.listeners.find(id);
+        if (it == s.listeners.end()) continue;
+        auto fn = it->second;
+        try {
+            fn(value);
+        } catch (const std::exception& e) {
+            TraceLog::write(std::string("Exception at connectivity listener:\n") + e.what());
+        } catch (...) {
+            TraceLog::write("Exception at connectivity listener:\nunknown exception");
+        }
+    }
+}
+
+ConnectivitySubscription WebServiceTransport::addConnectivityListener(
+    std::function<void(bool)> listener) {
+    if (!listener) return {};
+    auto& s = state();
+    uint64_t id = s.nextListenerId++;
+    s.listeners[id] = listener;
+    try {
+        listener(connected);
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Exception at connectivity listener:\n") + e.what());
+    }
+    return ConnectivitySubscription(id);
+}
+
+void WebServiceTransport::removeConnectivityListener(uint64_t id) { state().listeners.erase(id); }
+
+size_t WebServiceTransport::connectivityListenerCount() { return state().listeners.size(); }
+
+void WebServiceTransport::emptyRequisition(ReplyCallback onReply, FailureCallback onFailure) {
+    sendRequest(createUrl(baseUrl() + kProbePath, {}), std::move(onReply), std::move(onFailure),
+                true);
+}
+
+void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback onReply,
+                                      FailureCallback onFailure, bool probe) {
+    TraceLog::write(request.url); // secret query values are masked by the log
+    HttpClient* client = http();
+    if (!client) {
+        TraceLog::write("ioErrorHandler: no HTTP client");
+        connected = false;
+        if (!probe) updateConnectivityAnim();
+        return;
+    }
+    HttpRequest http;
+    http.url = request.url;
+    http.method = request.method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
+    if (request.data) http.form = *request.data;
+
+    client->send(
+        std::move(http),
+        [onReply](const HttpResponse& response) {
+            nlohmann::json parsed = nlohmann::json::parse(response.body, nullptr, false);
+            const bool valid = !parsed.is_discarded();
+            if (!valid) TraceLog::write("WEBSERVICE ERROR! Tried to parse this: " + response.body);
+            connected = true;
+            updateConnectivityAnim();
+            if (onReply) onReply(valid ? &parsed : nullptr);
+        },
+        [onFailure, probe](const HttpFailure& failure) {
+            if (onFailure) onFailure(&failure);
+            TraceLog::write("ioErrorHandler: " + failure.message);
+            connected = false;
+            if (!probe) updateConnectivityAnim();
+        },
+        [](int status) { TraceLog::write("HTTPStatusEvent: " + std::to_string(status)); });
+}
+
+} // namespace tribolan
