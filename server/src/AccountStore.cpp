@@ -4,8 +4,13 @@
 
 namespace tribolan::server {
 
-AccountStore::AccountStore(ServerDatabase& db, PasswordHasher hasher)
-    : db_(db), hasher_(hasher), decoyHash_(hasher_.hash("decoy password, never matched")) {}
+AccountStore::AccountStore(ServerDatabase& db, PasswordHasher hasher) : db_(db), hasher_(hasher) {}
+
+const std::string& AccountStore::decoyHash() const {
+    std::call_once(decoyOnce_,
+                   [this] { decoyHash_ = hasher_.hash("decoy password, never matched"); });
+    return decoyHash_;
+}
 
 void AccountStore::seed(const std::vector<ContentAccount>& accounts) {
     auto held = db_.lock();
@@ -56,9 +61,9 @@ std::optional<Account> AccountStore::authenticate(std::string_view regNum,
     {
         // The slow hash runs outside the lock, so logins do not hold up other requests.
         auto held = db_.lock();
-        SqlStatement query = db_.prepare(
-            "SELECT ID, REG_NUM, NAME, EMAIL, SEX, PASSWORD_HASH FROM ACCOUNT "
-            "WHERE REG_NUM = ?1 AND ACTIVE = 1");
+        SqlStatement query =
+            db_.prepare("SELECT ID, REG_NUM, NAME, EMAIL, SEX, PASSWORD_HASH FROM ACCOUNT "
+                        "WHERE REG_NUM = ?1 AND ACTIVE = 1");
         query.bind(1, regNum);
         if (query.step()) {
             account = Account{query.integer(0), query.text(1), query.text(2), query.text(3),
@@ -67,7 +72,7 @@ std::optional<Account> AccountStore::authenticate(std::string_view regNum,
         }
     }
     if (!account) {
-        PasswordHasher::verify(password, decoyHash_);
+        PasswordHasher::verify(password, decoyHash());
         return std::nullopt;
     }
     if (!PasswordHasher::verify(password, stored)) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "PasswordHasher.h"
 #include "ServerDatabase.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,10 @@ public:
 private:
     ServerDatabase& db_;
     PasswordHasher hasher_;
-    std::string decoyHash_; // verified against for unknown registration numbers
+    const std::string& decoyHash() const;
+
+    mutable std::once_flag decoyOnce_;
+    mutable std::string decoyHash_; // verified against for unknown registration numbers
 };
 
 } // namespace tribolan::server

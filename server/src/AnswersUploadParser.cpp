@@ -1,9 +1,9 @@
 #include "AnswersUploadParser.h"
 
 #include <charconv>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -35,13 +35,13 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& problem) const {
-        throw AnswersUploadError("questionsJson: " + problem + " at offset " + std::to_string(pos_));
+        throw AnswersUploadError("questionsJson: " + problem + " at offset " +
+                                 std::to_string(pos_));
     }
 
     void skipBlanks() {
-        while (pos_ < text_.size() &&
-               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                text_[pos_] == '\r')) {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                       text_[pos_] == '\n' || text_[pos_] == '\r')) {
             ++pos_;
         }
     }
@@ -67,7 +67,8 @@ private:
     std::string word() {
         skipBlanks();
         std::size_t start = pos_;
-        while (pos_ < text_.size() && isWordChar(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && isWordChar(text_[pos_]))
+            ++pos_;
         if (pos_ == start) fail("expected a name");
         return std::string(text_.substr(start, pos_ - start));
     }
@@ -82,10 +83,18 @@ private:
                 if (pos_ >= text_.size()) break;
                 char e = text_[pos_++];
                 switch (e) {
-                case 'n': out.push_back('\n'); break;
-                case 't': out.push_back('\t'); break;
-                case 'r': out.push_back('\r'); break;
-                default: out.push_back(e); break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                default:
+                    out.push_back(e);
+                    break;
                 }
             } else {
                 out.push_back(c);
@@ -121,8 +130,10 @@ private:
     Value number() {
         std::size_t start = pos_;
         if (text_[pos_] == '-') ++pos_;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-        if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
+            ++pos_;
+        if (pos_ < text_.size() &&
+            (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) {
             fail("only whole numbers are expected");
         }
         long long value = 0;

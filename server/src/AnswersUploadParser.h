@@ -37,7 +37,7 @@ public:
 class AnswersUploadParser {
 public:
     /// Longest upload text accepted.
-    static constexpr std::size_t kMaxLength = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxLength = std::size_t{4} * 1024 * 1024;
 
     /// The roots of an upload, in the order written. Throws AnswersUploadError.
     static std::vector<UploadedRoot> parse(std::string_view text);

@@ -44,7 +44,9 @@ int standardValue(char c) {
 
 } // namespace
 
-std::string Base64::encode(std::string_view bytes) { return encodeWith(bytes, kStandard, true); }
+std::string Base64::encode(std::string_view bytes) {
+    return encodeWith(bytes, kStandard, true);
+}
 
 std::string Base64::encodeUrlNoPadding(std::string_view bytes) {
     return encodeWith(bytes, kUrlSafe, false);

@@ -10,7 +10,8 @@ void CaseGenerator::addTo(ContentSet& content, int count) {
     long long firstId = 1;
     for (const auto& item : content.cases) {
         firstId = std::max(firstId, item.id + 1);
-        for (const auto& step : item.steps) firstId = std::max(firstId, step.id / 100 + 1);
+        for (const auto& step : item.steps)
+            firstId = std::max(firstId, step.id / 100 + 1);
         for (const auto& reference : item.references) {
             firstId = std::max(firstId, reference.id / 100 + 1);
         }

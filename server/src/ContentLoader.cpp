@@ -147,26 +147,34 @@ std::vector<ContentAccount> loadAccounts(const fs::path& file) {
         if (account.regNum.empty()) fields.fail("REG_NUM", "must not be empty");
         if (account.password.empty()) fields.fail("PASSWORD", "must not be empty");
         if (account.sex != "M" && account.sex != "F") fields.fail("SEX", "must be \"M\" or \"F\"");
-        if (!regNums.insert(account.regNum).second) fields.fail("REG_NUM", "repeats another account");
+        if (!regNums.insert(account.regNum).second)
+            fields.fail("REG_NUM", "repeats another account");
         accounts.push_back(std::move(account));
     }
     return accounts;
 }
 
+// A picture that is missing is only warned about: the case is still served, without picture.
 std::optional<std::string> loadImage(const Fields& fields, const std::string& key,
-                                     const fs::path& imagesDir) {
+                                     const fs::path& imagesDir,
+                                     std::vector<std::string>& warnings) {
     std::optional<std::string> name = fields.optionalText(key);
     if (!name || name->empty()) return std::nullopt;
     fs::path relative(*name);
-    if (relative.is_absolute() || relative.filename() != relative || *name == ".." || *name == ".") {
+    if (relative.is_absolute() || relative.filename() != relative || *name == ".." ||
+        *name == ".") {
         fields.fail(key, "must be a plain file name under images/");
     }
     fs::path file = imagesDir / relative;
-    if (!fs::is_regular_file(file)) fields.fail(key, "names no file in images/");
+    if (!fs::is_regular_file(file)) {
+        warnings.push_back(fields.where() + ": " + key + " " + *name + " names no file in images/");
+        return std::nullopt;
+    }
     return Base64::encode(readFile(file));
 }
 
-ContentStep loadStep(const json& object, const std::string& where, const fs::path& imagesDir) {
+ContentStep loadStep(const json& object, const std::string& where, const fs::path& imagesDir,
+                     std::vector<std::string>& warnings) {
     Fields fields(object, where);
     ContentStep step;
     step.id = fields.integer("ID");
@@ -176,11 +184,11 @@ ContentStep loadStep(const json& object, const std::string& where, const fs::pat
     for (int k = 0; k < 4; ++k) {
         std::string answerKey = "WRONG_ANS_" + std::to_string(k + 1);
         std::string feedbackKey = "WRONG_ANS" + std::to_string(k + 1) + "_FEEDBACK";
-        step.wrongAnswers[k] = k < 2 ? std::optional(fields.text(answerKey))
-                                     : fields.optionalText(answerKey);
+        step.wrongAnswers[k] =
+            k < 2 ? std::optional(fields.text(answerKey)) : fields.optionalText(answerKey);
         step.wrongFeedbacks[k] = fields.optionalText(feedbackKey);
     }
-    step.imageBase64 = loadImage(fields, "IMAGE", imagesDir);
+    step.imageBase64 = loadImage(fields, "IMAGE", imagesDir, warnings);
     return step;
 }
 
@@ -209,7 +217,7 @@ ContentCase loadCase(const fs::path& file, const fs::path& imagesDir,
         item.inserted = ServerDate::parseStored(*inserted);
         if (!item.inserted) fields.fail("DT_INSERT", "must be \"YYYY-MM-DD HH:MM:SS\"");
     }
-    item.imageBase64 = loadImage(fields, "IMAGE", imagesDir);
+    item.imageBase64 = loadImage(fields, "IMAGE", imagesDir, warnings);
 
     const json& references = fields.array("REFERENCES", false);
     for (std::size_t i = 0; i < references.size(); ++i) {
@@ -224,21 +232,23 @@ ContentCase loadCase(const fs::path& file, const fs::path& imagesDir,
         entry.url = reference.text("URL");
         if (entry.type != "T" && entry.url.rfind("/docs/", 0) == 0 &&
             !fs::is_regular_file(docsDir / entry.url.substr(6))) {
-            warnings.push_back(reference.where() + ": URL " + entry.url + " names no file in docs/");
+            warnings.push_back(reference.where() + ": URL " + entry.url +
+                               " names no file in docs/");
         }
         item.references.push_back(std::move(entry));
     }
     const json& steps = fields.array("STEPS", false);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         item.steps.push_back(
-            loadStep(steps[i], where + ": STEPS[" + std::to_string(i) + "]", imagesDir));
+            loadStep(steps[i], where + ": STEPS[" + std::to_string(i) + "]", imagesDir, warnings));
     }
     return item;
 }
 
 } // namespace
 
-ContentLoader::ContentLoader(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+ContentLoader::ContentLoader(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)) {}
 
 ContentSet ContentLoader::load() const {
     if (!fs::is_directory(contentDir_)) {
@@ -260,7 +270,8 @@ ContentSet ContentLoader::load() const {
     std::sort(caseFiles.begin(), caseFiles.end());
 
     std::set<long long> caseIds, stepIds, referenceIds, categoryIds;
-    for (const auto& category : content.categories) categoryIds.insert(category.id);
+    for (const auto& category : content.categories)
+        categoryIds.insert(category.id);
     for (const auto& file : caseFiles) {
         ContentCase item = loadCase(file, contentDir_ / "images", content.warnings, docsDir());
         if (!caseIds.insert(item.id).second) {
@@ -281,7 +292,8 @@ ContentSet ContentLoader::load() const {
         }
         if (!categoryIds.contains(item.categoryId)) {
             content.warnings.push_back(item.source + ": ID_CATEGORY " +
-                                       std::to_string(item.categoryId) + " is not in categories.json");
+                                       std::to_string(item.categoryId) +
+                                       " is not in categories.json");
         }
         content.cases.push_back(std::move(item));
     }

@@ -13,8 +13,8 @@ std::string ContentSeeder::seed(const ContentSet& content, const ServerDate& now
     accounts_.seed(content.accounts);
     transaction.commit();
     return "content: " + std::to_string(content.cases.size()) + " cases (" +
-           std::to_string(counts.added) + " new, " + std::to_string(counts.changed) +
-           " changed, " + std::to_string(counts.disabled) + " withdrawn), " +
+           std::to_string(counts.added) + " new, " + std::to_string(counts.changed) + " changed, " +
+           std::to_string(counts.disabled) + " withdrawn), " +
            std::to_string(content.categories.size()) + " categories, " +
            std::to_string(content.accounts.size()) + " accounts";
 }

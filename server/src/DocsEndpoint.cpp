@@ -41,15 +41,21 @@ std::optional<fs::path> DocsEndpoint::resolve(const std::string& relative) const
 }
 
 std::string DocsEndpoint::contentType(const fs::path& file) {
-    static const std::map<std::string, std::string> kTypes = {
-        {".pdf", "application/pdf"},         {".png", "image/png"},
-        {".jpg", "image/jpeg"},              {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},               {".svg", "image/svg+xml"},
-        {".webp", "image/webp"},             {".html", "text/html; charset=utf-8"},
-        {".htm", "text/html; charset=utf-8"}, {".txt", "text/plain; charset=utf-8"},
-        {".md", "text/plain; charset=utf-8"}, {".mp4", "video/mp4"},
-        {".webm", "video/webm"},             {".mp3", "audio/mpeg"},
-        {".json", "application/json"}};
+    static const std::map<std::string, std::string> kTypes = {{".pdf", "application/pdf"},
+                                                              {".png", "image/png"},
+                                                              {".jpg", "image/jpeg"},
+                                                              {".jpeg", "image/jpeg"},
+                                                              {".gif", "image/gif"},
+                                                              {".svg", "image/svg+xml"},
+                                                              {".webp", "image/webp"},
+                                                              {".html", "text/html; charset=utf-8"},
+                                                              {".htm", "text/html; charset=utf-8"},
+                                                              {".txt", "text/plain; charset=utf-8"},
+                                                              {".md", "text/plain; charset=utf-8"},
+                                                              {".mp4", "video/mp4"},
+                                                              {".webm", "video/webm"},
+                                                              {".mp3", "audio/mpeg"},
+                                                              {".json", "application/json"}};
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -59,7 +65,7 @@ std::string DocsEndpoint::contentType(const fs::path& file) {
 
 void DocsEndpoint::registerRoutes(Routes& routes) {
     routes.get("/tribolan/docs/(.*)", [this](const httplib::Request& request,
-                                              httplib::Response& response, const RequestParams&) {
+                                             httplib::Response& response, const RequestParams&) {
         std::optional<fs::path> file = resolve(request.matches[1].str());
         if (!file) throw RequestError::notFound("no such document");
         std::ifstream in(*file, std::ios::binary);

@@ -15,17 +15,12 @@ namespace {
 
 constexpr const char* kBase = "/tribolan/fake";
 
-std::string trim(std::string text) {
-    std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return "";
-    std::size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
-}
-
 std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + title + "</title><style>"
+           "<title>" +
+           title +
+           "</title><style>"
            "body{font-family:sans-serif;background:#e9ebee;margin:0}"
            "main{max-width:420px;margin:40px auto;background:#fff;padding:24px;border-radius:6px}"
            "h1{color:#3b5998;font-size:22px}label{display:block;margin:12px 0 4px}"
@@ -74,28 +69,28 @@ void FakeFacebook::registerRoutes(Routes& routes) {
                    HttpReply::html(response, page("Facebook", body));
                });
 
-    routes.post(std::string(kBase) + "/facebook/dialog/oauth",
-                [this](const httplib::Request& request, httplib::Response& response,
-                       const RequestParams& params) {
-                    std::string redirect = checkedRedirect(request, params);
-                    if (params.optionalText("action").value_or("allow") == "cancel") {
-                        HttpReply::redirect(response, RedirectCheck::withFragment(
-                            redirect, "error=access_denied&error_reason=user_denied"));
-                        return;
-                    }
-                    std::string email = trim(params.optionalText("email").value_or(""));
-                    if (email.empty()) throw RequestError::badRequest("an e-mail address is needed");
-                    SocialProfile profile{
-                        SocialProfiles::stableId(SocialProfiles::Provider::Facebook, email),
-                        trim(params.optionalText("name").value_or("")), email};
-                    std::string token =
-                        profiles_.issue(SocialProfiles::Provider::Facebook, std::move(profile));
-                    HttpReply::redirect(
-                        response, RedirectCheck::withFragment(
-                                      redirect, "access_token=" + UrlEncoding::encodeComponent(token) +
-                                                    "&expires_in=" +
-                                                    std::to_string(SocialProfiles::kTokenLifetime.count())));
-                });
+    routes.post(std::string(kBase) + "/facebook/dialog/oauth", [this](
+                                                                   const httplib::Request& request,
+                                                                   httplib::Response& response,
+                                                                   const RequestParams& params) {
+        std::string redirect = checkedRedirect(request, params);
+        if (params.optionalText("action").value_or("allow") == "cancel") {
+            HttpReply::redirect(response,
+                                RedirectCheck::withFragment(
+                                    redirect, "error=access_denied&error_reason=user_denied"));
+            return;
+        }
+        std::string email = params.trimmedText("email");
+        if (email.empty()) throw RequestError::badRequest("an e-mail address is needed");
+        SocialProfile profile{SocialProfiles::stableId(SocialProfiles::Provider::Facebook, email),
+                              params.trimmedText("name"), email};
+        std::string token = profiles_.issue(SocialProfiles::Provider::Facebook, std::move(profile));
+        HttpReply::redirect(
+            response,
+            RedirectCheck::withFragment(
+                redirect, "access_token=" + UrlEncoding::encodeComponent(token) + "&expires_in=" +
+                              std::to_string(SocialProfiles::kTokenLifetime.count())));
+    });
 
     routes.get(std::string(kBase) + "/facebook/connect/login_success.html",
                [](const httplib::Request&, httplib::Response& response, const RequestParams&) {
@@ -103,36 +98,36 @@ void FakeFacebook::registerRoutes(Routes& routes) {
                                                              "Pode fechar esta página.</p>"));
                });
 
-    routes.get(std::string(kBase) + "/graph/v2.3/me",
-               [this](const httplib::Request&, httplib::Response& response,
-                      const RequestParams& params) {
-                   std::string token = params.optionalText("access_token").value_or("");
-                   auto profile = profiles_.find(SocialProfiles::Provider::Facebook, token);
-                   if (!profile) {
-                       HttpReply::json(response,
-                                       {{"error",
-                                         {{"message", "Invalid OAuth access token."},
-                                          {"type", "OAuthException"},
-                                          {"code", 190}}}},
-                                       400);
-                       return;
-                   }
-                   std::size_t blank = profile->name.find(' ');
-                   std::string first = profile->name.substr(0, blank);
-                   std::string last = blank == std::string::npos ? "" : profile->name.substr(blank + 1);
-                   nlohmann::json all = {{"id", profile->userId},
-                                         {"first_name", first},
-                                         {"last_name", last},
-                                         {"email", profile->email}};
-                   std::string fields =
-                       params.optionalText("fields").value_or("id,first_name,last_name,email");
-                   nlohmann::json reply = {{"id", profile->userId}};
-                   std::stringstream list(fields);
-                   for (std::string field; std::getline(list, field, ',');) {
-                       if (all.contains(field)) reply[field] = all[field];
-                   }
-                   HttpReply::json(response, reply);
-               });
+    routes.get(
+        std::string(kBase) + "/graph/v2.3/me",
+        [this](const httplib::Request&, httplib::Response& response, const RequestParams& params) {
+            std::string token = params.optionalText("access_token").value_or("");
+            auto profile = profiles_.find(SocialProfiles::Provider::Facebook, token);
+            if (!profile) {
+                HttpReply::json(response,
+                                {{"error",
+                                  {{"message", "Invalid OAuth access token."},
+                                   {"type", "OAuthException"},
+                                   {"code", 190}}}},
+                                400);
+                return;
+            }
+            std::size_t blank = profile->name.find(' ');
+            std::string first = profile->name.substr(0, blank);
+            std::string last = blank == std::string::npos ? "" : profile->name.substr(blank + 1);
+            nlohmann::json all = {{"id", profile->userId},
+                                  {"first_name", first},
+                                  {"last_name", last},
+                                  {"email", profile->email}};
+            std::string fields =
+                params.optionalText("fields").value_or("id,first_name,last_name,email");
+            nlohmann::json reply = {{"id", profile->userId}};
+            std::stringstream list(fields);
+            for (std::string field; std::getline(list, field, ',');) {
+                if (all.contains(field)) reply[field] = all[field];
+            }
+            HttpReply::json(response, reply);
+        });
 }
 
 } // namespace tribolan::server

@@ -18,13 +18,6 @@ namespace {
 constexpr const char* kBase = "/tribolan/fake/google/o/oauth2";
 constexpr std::chrono::minutes kCodeLifetime{10};
 
-std::string trim(std::string text) {
-    std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return "";
-    std::size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
-}
-
 struct AuthRequest {
     std::string clientId;
     std::string redirectUri;
@@ -106,47 +99,46 @@ void FakeGoogle::registerRoutes(Routes& routes) {
                    HttpReply::html(response, consentPage(checkedAuthRequest(request, params)));
                });
 
-    routes.post(std::string(kBase) + "/auth",
-                [this](const httplib::Request& request, httplib::Response& response,
-                       const RequestParams& params) {
-                    AuthRequest auth = checkedAuthRequest(request, params);
-                    std::string state = "state=" + UrlEncoding::encodeComponent(auth.state);
-                    if (params.optionalText("action").value_or("allow") != "allow") {
-                        HttpReply::redirect(response, RedirectCheck::withQuery(
-                                                          auth.redirectUri, "error=access_denied&" + state));
-                        return;
-                    }
-                    std::string email = trim(params.optionalText("email").value_or(""));
-                    if (email.empty()) throw RequestError::badRequest("an e-mail address is needed");
-                    SocialProfile profile{SocialProfiles::stableId(SocialProfiles::Provider::Google, email),
-                                          trim(params.optionalText("name").value_or("")), email};
-                    std::string code = SecureRandom::token(24);
-                    {
-                        std::lock_guard lock(mutex_);
-                        auto now = std::chrono::steady_clock::now();
-                        std::erase_if(codes_, [&](const auto& entry) { return entry.second.expires <= now; });
-                        codes_[code] = PendingCode{auth.clientId, auth.redirectUri, auth.challenge,
-                                                   std::move(profile), now + kCodeLifetime};
-                    }
-                    HttpReply::redirect(response,
-                                        RedirectCheck::withQuery(auth.redirectUri,
-                                                                 "code=" + UrlEncoding::encodeComponent(code) +
-                                                                     "&" + state));
-                });
+    routes.post(std::string(kBase) + "/auth", [this](const httplib::Request& request,
+                                                     httplib::Response& response,
+                                                     const RequestParams& params) {
+        AuthRequest auth = checkedAuthRequest(request, params);
+        std::string state = "state=" + UrlEncoding::encodeComponent(auth.state);
+        if (params.optionalText("action").value_or("allow") != "allow") {
+            HttpReply::redirect(response, RedirectCheck::withQuery(auth.redirectUri,
+                                                                   "error=access_denied&" + state));
+            return;
+        }
+        std::string email = params.trimmedText("email");
+        if (email.empty()) throw RequestError::badRequest("an e-mail address is needed");
+        SocialProfile profile{SocialProfiles::stableId(SocialProfiles::Provider::Google, email),
+                              params.trimmedText("name"), email};
+        std::string code = SecureRandom::token(24);
+        {
+            std::lock_guard lock(mutex_);
+            auto now = std::chrono::steady_clock::now();
+            std::erase_if(codes_, [&](const auto& entry) { return entry.second.expires <= now; });
+            codes_[code] = PendingCode{auth.clientId, auth.redirectUri, auth.challenge,
+                                       std::move(profile), now + kCodeLifetime};
+        }
+        HttpReply::redirect(
+            response,
+            RedirectCheck::withQuery(auth.redirectUri,
+                                     "code=" + UrlEncoding::encodeComponent(code) + "&" + state));
+    });
 
-    routes.post(std::string(kBase) + "/token",
-                [this](const httplib::Request&, httplib::Response& response,
-                       const RequestParams& params) {
-                    std::string token = exchange(params);
-                    if (token.empty()) {
-                        HttpReply::json(response, {{"error", "invalid_grant"}}, 400);
-                        return;
-                    }
-                    HttpReply::json(response,
-                                    {{"access_token", token},
-                                     {"token_type", "Bearer"},
-                                     {"expires_in", SocialProfiles::kTokenLifetime.count()}});
-                });
+    routes.post(
+        std::string(kBase) + "/token",
+        [this](const httplib::Request&, httplib::Response& response, const RequestParams& params) {
+            std::string token = exchange(params);
+            if (token.empty()) {
+                HttpReply::json(response, {{"error", "invalid_grant"}}, 400);
+                return;
+            }
+            HttpReply::json(response, {{"access_token", token},
+                                       {"token_type", "Bearer"},
+                                       {"expires_in", SocialProfiles::kTokenLifetime.count()}});
+        });
 }
 
 std::string FakeGoogle::exchange(const RequestParams& params) {
@@ -161,13 +153,14 @@ std::string FakeGoogle::exchange(const RequestParams& params) {
         pending = std::move(found->second);
         codes_.erase(found);
     }
-    bool valid = pending.expires > std::chrono::steady_clock::now() &&
-                 params.optionalText("client_id").value_or("") == pending.clientId &&
-                 params.optionalText("redirect_uri").value_or("") == pending.redirectUri &&
-                 PasswordHasher::equalsConstantTime(params.optionalText("client_secret").value_or(""),
-                                                    clientSecret_) &&
-                 PasswordHasher::equalsConstantTime(
-                     challengeOf(params.optionalText("code_verifier").value_or("")), pending.challenge);
+    bool valid =
+        pending.expires > std::chrono::steady_clock::now() &&
+        params.optionalText("client_id").value_or("") == pending.clientId &&
+        params.optionalText("redirect_uri").value_or("") == pending.redirectUri &&
+        PasswordHasher::equalsConstantTime(params.optionalText("client_secret").value_or(""),
+                                           clientSecret_) &&
+        PasswordHasher::equalsConstantTime(
+            challengeOf(params.optionalText("code_verifier").value_or("")), pending.challenge);
     if (!valid) return "";
     return profiles_.issue(SocialProfiles::Provider::Google, std::move(pending.profile));
 }

@@ -12,7 +12,7 @@ namespace tribolan::server {
 class GameSettings {
 public:
     static constexpr std::array<std::string_view, 15> kNames = {
-        "TIME_DOOR",      "TIME_PHONE",         "TIME_PC",         "TIME_MANAGER",
+        "TIME_DOOR",          "TIME_PHONE",          "TIME_PC",          "TIME_MANAGER",
         "FIRST_ANS_CORR_VAL", "FIRST_ANS_WRONG_VAL", "SEC_ANS_CORR_VAL", "SEC_ANS_WRONG_VAL",
         "MAX_QUESTIONS_DAY",  "LEVEL2_VAL",          "LEVEL3_VAL",       "LEVEL4_VAL",
         "MIN_LEVEL2_VAL",     "MIN_LEVEL3_VAL",      "MIN_LEVEL4_VAL"};

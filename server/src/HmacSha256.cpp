@@ -14,9 +14,11 @@ HmacSha256::HmacSha256(std::string_view key) {
         std::copy(key.begin(), key.end(), block.begin());
     }
     std::array<std::uint8_t, Sha256::kBlockSize> pad;
-    for (std::size_t i = 0; i < pad.size(); ++i) pad[i] = block[i] ^ 0x36;
+    for (std::size_t i = 0; i < pad.size(); ++i)
+        pad[i] = block[i] ^ 0x36;
     inner_.update(pad.data(), pad.size());
-    for (std::size_t i = 0; i < pad.size(); ++i) pad[i] = block[i] ^ 0x5c;
+    for (std::size_t i = 0; i < pad.size(); ++i)
+        pad[i] = block[i] ^ 0x5c;
     outer_.update(pad.data(), pad.size());
     pad.fill(0);
     block.fill(0);

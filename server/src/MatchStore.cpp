@@ -28,7 +28,9 @@ MatchRecord readMatch(const SqlStatement& row) {
 }
 
 // Levels below 1 are played as level 1 (Part 3.5).
-long long playedLevel(long long level) { return std::max(1LL, level); }
+long long playedLevel(long long level) {
+    return std::max(1LL, level);
+}
 
 } // namespace
 
@@ -37,8 +39,9 @@ MatchStore::MatchStore(ServerDatabase& db, const QuestionStore& questions, long 
 
 std::optional<MatchRecord> MatchStore::currentMatch(long long playerId) const {
     auto held = db_.lock();
-    SqlStatement query = db_.prepare(std::string("SELECT ") + kMatchColumns +
-                                     " FROM GAME_MATCH WHERE ID_PLAYER = ?1 ORDER BY ID DESC LIMIT 1");
+    SqlStatement query =
+        db_.prepare(std::string("SELECT ") + kMatchColumns +
+                    " FROM GAME_MATCH WHERE ID_PLAYER = ?1 ORDER BY ID DESC LIMIT 1");
     query.bind(1, playerId);
     if (!query.step()) return std::nullopt;
     return readMatch(query);
@@ -81,9 +84,10 @@ MatchRecord MatchStore::openMatch(const MatchUpload& upload,
     match.characterSex = upload.isMan ? "M" : "F";
     match.start = nowText;
     if (previous) match.continuesFrom = previous->id;
-    db_.prepare("INSERT INTO GAME_MATCH (ID_PLAYER, POINTS, NEW_GAME_BONUS, CORRECT_ANSWERS, "
-                "INCORRECT_ANSWERS, PLAYER_LEVEL, POINTS_ON_LVL, CHARACTER_SEX, MATCH_START, "
-                "MATCH_END, CONTINUES_FROM_MATCH_ID) VALUES (?1, ?2, ?3, 0, 0, ?4, 0, ?5, ?6, NULL, ?7)")
+    db_.prepare(
+           "INSERT INTO GAME_MATCH (ID_PLAYER, POINTS, NEW_GAME_BONUS, CORRECT_ANSWERS, "
+           "INCORRECT_ANSWERS, PLAYER_LEVEL, POINTS_ON_LVL, CHARACTER_SEX, MATCH_START, "
+           "MATCH_END, CONTINUES_FROM_MATCH_ID) VALUES (?1, ?2, ?3, 0, 0, ?4, 0, ?5, ?6, NULL, ?7)")
         .bind(1, match.playerId)
         .bind(2, match.points)
         .bind(3, match.bonus)
@@ -116,7 +120,8 @@ void MatchStore::applyAnswers(MatchRecord& match, const MatchUpload& upload,
             db_.prepare("SELECT 1 FROM MATCH_ROOT WHERE ID_MATCH = ?1 AND ID_ROOT = ?2");
         recorded.bind(1, match.id).bind(2, root.idRoot);
         if (recorded.step()) {
-            db_.prepare("UPDATE MATCH_ROOT SET LIKE_VALUE = ?3 WHERE ID_MATCH = ?1 AND ID_ROOT = ?2")
+            db_.prepare(
+                   "UPDATE MATCH_ROOT SET LIKE_VALUE = ?3 WHERE ID_MATCH = ?1 AND ID_ROOT = ?2")
                 .bind(1, match.id)
                 .bind(2, root.idRoot)
                 .bind(3, root.like)
@@ -124,7 +129,8 @@ void MatchStore::applyAnswers(MatchRecord& match, const MatchUpload& upload,
             continue;
         }
 
-        long long points = settings.get(root.correct ? "FIRST_ANS_CORR_VAL" : "FIRST_ANS_WRONG_VAL");
+        long long points =
+            settings.get(root.correct ? "FIRST_ANS_CORR_VAL" : "FIRST_ANS_WRONG_VAL");
         bool everyStepRight = true;
         std::set<long long> seenSteps;
         for (const UploadedStep& step : root.steps) {
@@ -175,7 +181,8 @@ std::vector<long long> MatchStore::answeredRoots(long long matchId) const {
     SqlStatement query =
         db_.prepare("SELECT ID_ROOT FROM MATCH_ROOT WHERE ID_MATCH = ?1 ORDER BY ID_ROOT");
     query.bind(1, matchId);
-    while (query.step()) roots.push_back(query.integer(0));
+    while (query.step())
+        roots.push_back(query.integer(0));
     return roots;
 }
 
@@ -186,10 +193,12 @@ AnswerMarks MatchStore::answersOfCurrentMatch(long long playerId) const {
     if (!match) return marks;
     SqlStatement roots = db_.prepare("SELECT ID_ROOT, CORRECT FROM MATCH_ROOT WHERE ID_MATCH = ?1");
     roots.bind(1, match->id);
-    while (roots.step()) marks.roots[roots.integer(0)] = roots.integer(1) != 0;
+    while (roots.step())
+        marks.roots[roots.integer(0)] = roots.integer(1) != 0;
     SqlStatement steps = db_.prepare("SELECT ID_STEP, CORRECT FROM MATCH_STEP WHERE ID_MATCH = ?1");
     steps.bind(1, match->id);
-    while (steps.step()) marks.steps[steps.integer(0)] = steps.integer(1) != 0;
+    while (steps.step())
+        marks.steps[steps.integer(0)] = steps.integer(1) != 0;
     return marks;
 }
 

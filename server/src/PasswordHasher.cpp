@@ -27,8 +27,8 @@ std::optional<ParsedHash> parse(std::string_view stored) {
     std::size_t start = 0;
     while (true) {
         std::size_t dollar = stored.find('$', start);
-        parts.push_back(stored.substr(start, dollar == std::string_view::npos ? stored.npos
-                                                                              : dollar - start));
+        parts.push_back(
+            stored.substr(start, dollar == std::string_view::npos ? stored.npos : dollar - start));
         if (dollar == std::string_view::npos) break;
         start = dollar + 1;
     }

@@ -25,7 +25,8 @@ std::string Pbkdf2::deriveSha256(std::string_view password, std::string_view sal
         Sha256::Digest t = u;
         for (unsigned round = 1; round < iterations; ++round) {
             u = prf.mac(u.data(), u.size());
-            for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= u[i];
+            for (std::size_t i = 0; i < t.size(); ++i)
+                t[i] ^= u[i];
         }
         std::size_t take = std::min(t.size(), keyLength - key.size());
         key.append(reinterpret_cast<const char*>(t.data()), take);

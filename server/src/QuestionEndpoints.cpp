@@ -19,7 +19,8 @@ ServerDate requireDate(const RequestParams& params) {
 
 std::vector<long long> requireRootList(const RequestParams& params) {
     nlohmann::json list = nlohmann::json::parse(params.text("roots"), nullptr, false);
-    if (!list.is_array()) throw RequestError::badRequest("parameter 'roots' must be a list like [1,2]");
+    if (!list.is_array())
+        throw RequestError::badRequest("parameter 'roots' must be a list like [1,2]");
     std::vector<long long> ids;
     for (const auto& id : list) {
         if (!id.is_number_integer()) {
@@ -40,7 +41,8 @@ void QuestionEndpoints::registerRoutes(Routes& routes) {
     routes.get(WebServicePaths::of("GetMobileSettings"),
                [this](const httplib::Request&, httplib::Response& response, const RequestParams&) {
                    nlohmann::json settings = nlohmann::json::object();
-                   for (const auto& [name, value] : questions_.settings().values()) {
+                   const GameSettings stored = questions_.settings();
+                   for (const auto& [name, value] : stored.values()) {
                        settings[name] = value;
                    }
                    HttpReply::json(response, {{"settings", settings}});
@@ -58,28 +60,28 @@ void QuestionEndpoints::registerRoutes(Routes& routes) {
                    HttpReply::json(response, list);
                });
 
-    routes.get(WebServicePaths::of("FetchQuestionRoot"),
-               [this](const httplib::Request& request, httplib::Response& response,
-                      const RequestParams& params) {
-                   long long playerId = params.integer("player_id");
-                   ServerDate date = requireDate(params);
-                   if (!accounts_.find(playerId)) throw RequestError::notFound("unknown player");
-                   HttpReply::json(response,
-                                   RootRecordWriter::write(questions_.rootsChangedAfter(date),
-                                                           matches_.answersOfCurrentMatch(playerId),
-                                                           address_.baseFor(request)));
-               });
+    routes.get(WebServicePaths::of("FetchQuestionRoot"), [this](const httplib::Request& request,
+                                                                httplib::Response& response,
+                                                                const RequestParams& params) {
+        long long playerId = params.integer("player_id");
+        ServerDate date = requireDate(params);
+        if (!accounts_.find(playerId)) throw RequestError::notFound("unknown player");
+        HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date),
+                                                          matches_.answersOfCurrentMatch(playerId),
+                                                          address_.baseFor(request)));
+    });
 
-    routes.get(WebServicePaths::of("UpdateQuestionsSocial"),
-               [this](const httplib::Request& request, httplib::Response& response,
-                      const RequestParams& params) {
-                   std::vector<long long> answered = requireRootList(params);
-                   ServerDate date = requireDate(params);
-                   AnswerMarks marks;
-                   for (long long id : answered) marks.roots[id] = std::nullopt;
-                   HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date),
-                                                                     marks, address_.baseFor(request)));
-               });
+    routes.get(WebServicePaths::of("UpdateQuestionsSocial"), [this](const httplib::Request& request,
+                                                                    httplib::Response& response,
+                                                                    const RequestParams& params) {
+        std::vector<long long> answered = requireRootList(params);
+        ServerDate date = requireDate(params);
+        AnswerMarks marks;
+        for (long long id : answered)
+            marks.roots[id] = std::nullopt;
+        HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date), marks,
+                                                          address_.baseFor(request)));
+    });
 
     routes.get(WebServicePaths::of("SetQuestionRating"),
                [](const httplib::Request&, httplib::Response& response, const RequestParams&) {

@@ -31,21 +31,34 @@ std::string fingerprint(const ContentCase& item) {
             wrong.push_back(optionalJson(step.wrongAnswers[k]));
             feedback.push_back(optionalJson(step.wrongFeedbacks[k]));
         }
-        steps.push_back({{"id", step.id}, {"proposition", step.proposition}, {"title", step.title},
-                         {"correct", step.correctAnswer}, {"wrong", wrong}, {"feedback", feedback},
+        steps.push_back({{"id", step.id},
+                         {"proposition", step.proposition},
+                         {"title", step.title},
+                         {"correct", step.correctAnswer},
+                         {"wrong", wrong},
+                         {"feedback", feedback},
                          {"image", pictureDigest(step.imageBase64)}});
     }
     json references = json::array();
     for (const auto& reference : item.references) {
-        references.push_back({{"id", reference.id}, {"type", reference.type},
-                              {"description", reference.description}, {"url", reference.url}});
+        references.push_back({{"id", reference.id},
+                              {"type", reference.type},
+                              {"description", reference.description},
+                              {"url", reference.url}});
     }
-    json whole = {{"category", item.categoryId}, {"title", item.title}, {"text", item.text},
-                  {"answer1", item.answer1}, {"answer2", item.answer2},
-                  {"correctAnswer", item.correctAnswer}, {"wrongFeedback", item.wrongFeedback},
-                  {"level", item.level}, {"npc", item.npc}, {"enabled", item.enabled},
+    json whole = {{"category", item.categoryId},
+                  {"title", item.title},
+                  {"text", item.text},
+                  {"answer1", item.answer1},
+                  {"answer2", item.answer2},
+                  {"correctAnswer", item.correctAnswer},
+                  {"wrongFeedback", item.wrongFeedback},
+                  {"level", item.level},
+                  {"npc", item.npc},
+                  {"enabled", item.enabled},
                   {"inserted", item.inserted ? json(item.inserted->toStored()) : json(nullptr)},
-                  {"image", pictureDigest(item.imageBase64)}, {"references", references},
+                  {"image", pictureDigest(item.imageBase64)},
+                  {"references", references},
                   {"steps", steps}};
     auto digest = Sha256::hash(whole.dump(-1, ' ', false, json::error_handler_t::replace));
     return Hex::encode(digest.data(), digest.size());
@@ -91,7 +104,8 @@ void writeCase(ServerDatabase& db, const ContentCase& item, const std::string& d
 
     SqlStatement insertStep = db.prepare(
         "INSERT OR REPLACE INTO QUESTION_STEP (ID, ID_ROOT, POSITION, WRONG_ANS_1, WRONG_ANS_2, "
-        "WRONG_ANS_3, WRONG_ANS_4, CORR_ANS, TITLE, ID_NEXT_STEP, PROPOSITION, WRONG_ANS1_FEEDBACK, "
+        "WRONG_ANS_3, WRONG_ANS_4, CORR_ANS, TITLE, ID_NEXT_STEP, PROPOSITION, "
+        "WRONG_ANS1_FEEDBACK, "
         "WRONG_ANS2_FEEDBACK, WRONG_ANS3_FEEDBACK, WRONG_ANS4_FEEDBACK, IMG_URL, DT_INSERT, "
         "DT_EDIT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
         "?17, ?18)");
@@ -100,10 +114,12 @@ void writeCase(ServerDatabase& db, const ContentCase& item, const std::string& d
         long long next = k + 1 < item.steps.size() ? item.steps[k + 1].id : 0;
         insertStep.reset();
         insertStep.bind(1, step.id).bind(2, item.id).bind(3, static_cast<long long>(k));
-        for (int w = 0; w < 4; ++w) insertStep.bind(4 + w, step.wrongAnswers[w]);
+        for (int w = 0; w < 4; ++w)
+            insertStep.bind(4 + w, step.wrongAnswers[w]);
         insertStep.bind(8, step.correctAnswer).bind(9, step.title).bind(10, next);
         insertStep.bind(11, step.proposition);
-        for (int w = 0; w < 4; ++w) insertStep.bind(12 + w, step.wrongFeedbacks[w]);
+        for (int w = 0; w < 4; ++w)
+            insertStep.bind(12 + w, step.wrongFeedbacks[w]);
         insertStep.bind(16, step.imageBase64).bind(17, inserted).bind(18, edited);
         insertStep.run();
     }
@@ -194,11 +210,10 @@ CaseSeedCounts QuestionStore::seedCases(const std::vector<ContentCase>& cases,
 std::vector<ContentCategory> QuestionStore::categories() const {
     auto held = db_.lock();
     std::vector<ContentCategory> categories;
-    SqlStatement query =
-        db_.prepare("SELECT ID, NAME, ENABLED, DELETED FROM CATEGORY ORDER BY ID");
+    SqlStatement query = db_.prepare("SELECT ID, NAME, ENABLED, DELETED FROM CATEGORY ORDER BY ID");
     while (query.step()) {
-        categories.push_back({query.integer(0), query.text(1), query.integer(2) != 0,
-                              query.integer(3) != 0});
+        categories.push_back(
+            {query.integer(0), query.text(1), query.integer(2) != 0, query.integer(3) != 0});
     }
     return categories;
 }
@@ -220,9 +235,9 @@ std::vector<RootRow> QuestionStore::rootsChangedAfter(const ServerDate& date) co
     std::vector<RootRow> roots;
     std::map<long long, std::size_t> indexById;
 
-    SqlStatement rootQuery = db_.prepare(std::string("SELECT ") + kRootColumns +
-                                         " FROM QUESTION_ROOT r WHERE " + kChangedAfter +
-                                         " ORDER BY r.ID");
+    SqlStatement rootQuery =
+        db_.prepare(std::string("SELECT ") + kRootColumns + " FROM QUESTION_ROOT r WHERE " +
+                    kChangedAfter + " ORDER BY r.ID");
     rootQuery.bind(1, since);
     while (rootQuery.step()) {
         RootRow row;
@@ -245,31 +260,33 @@ std::vector<RootRow> QuestionStore::rootsChangedAfter(const ServerDate& date) co
         roots.push_back(std::move(row));
     }
 
-    SqlStatement stepQuery = db_.prepare(
-        std::string("SELECT ") + kStepColumns +
-        " FROM QUESTION_STEP s JOIN QUESTION_ROOT r ON r.ID = s.ID_ROOT WHERE " + kChangedAfter +
-        " ORDER BY s.ID_ROOT, s.POSITION");
+    SqlStatement stepQuery =
+        db_.prepare(std::string("SELECT ") + kStepColumns +
+                    " FROM QUESTION_STEP s JOIN QUESTION_ROOT r ON r.ID = s.ID_ROOT WHERE " +
+                    kChangedAfter + " ORDER BY s.ID_ROOT, s.POSITION");
     stepQuery.bind(1, since);
     while (stepQuery.step()) {
         StepRow step;
         step.id = stepQuery.integer(0);
         step.rootId = stepQuery.integer(1);
-        for (int w = 0; w < 4; ++w) step.wrongAnswers[w] = stepQuery.optionalText(2 + w);
+        for (int w = 0; w < 4; ++w)
+            step.wrongAnswers[w] = stepQuery.optionalText(2 + w);
         step.correctAnswer = stepQuery.text(6);
         step.title = stepQuery.text(7);
         step.nextStepId = stepQuery.integer(8);
         step.proposition = stepQuery.text(9);
-        for (int w = 0; w < 4; ++w) step.wrongFeedbacks[w] = stepQuery.optionalText(10 + w);
+        for (int w = 0; w < 4; ++w)
+            step.wrongFeedbacks[w] = stepQuery.optionalText(10 + w);
         step.imageBase64 = stepQuery.optionalText(14);
         step.inserted = stepQuery.optionalText(15);
         step.edited = stepQuery.optionalText(16);
         roots[indexById.at(step.rootId)].steps.push_back(std::move(step));
     }
 
-    SqlStatement referenceQuery = db_.prepare(
-        std::string("SELECT ") + kReferenceColumns +
-        " FROM REFERENCE_LIB f JOIN QUESTION_ROOT r ON r.ID = f.ID_ROOT WHERE " + kChangedAfter +
-        " ORDER BY f.ID_ROOT, f.POSITION");
+    SqlStatement referenceQuery =
+        db_.prepare(std::string("SELECT ") + kReferenceColumns +
+                    " FROM REFERENCE_LIB f JOIN QUESTION_ROOT r ON r.ID = f.ID_ROOT WHERE " +
+                    kChangedAfter + " ORDER BY f.ID_ROOT, f.POSITION");
     referenceQuery.bind(1, since);
     while (referenceQuery.step()) {
         ReferenceRow reference{referenceQuery.integer(0), referenceQuery.integer(1),
@@ -288,7 +305,8 @@ std::optional<std::set<long long>> QuestionStore::stepIdsOfRoot(long long rootId
     std::set<long long> ids;
     SqlStatement steps = db_.prepare("SELECT ID FROM QUESTION_STEP WHERE ID_ROOT = ?1");
     steps.bind(1, rootId);
-    while (steps.step()) ids.insert(steps.integer(0));
+    while (steps.step())
+        ids.insert(steps.integer(0));
     return ids;
 }
 

@@ -38,10 +38,12 @@ bool RedirectCheck::allowed(const std::string& uri, const std::string& requestHo
         return false;
     }
     std::size_t end = text.find_first_of("/?#", start);
-    std::string authority = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string authority =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (authority.empty() || authority.find('@') != std::string::npos) return false;
     for (char c : uri) {
-        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f) return false; // no blanks or controls
+        if (static_cast<unsigned char>(c) < 0x21 || c == 0x7f)
+            return false; // no blanks or controls
     }
     std::string host = hostOf(authority);
     if (host.empty()) return false;

@@ -74,7 +74,9 @@ ReferenceServer::ReferenceServer(ReferenceServerConfig config) : config_(std::mo
     if (!config_.log) config_.log = standardErrorLog();
 }
 
-ReferenceServer::~ReferenceServer() { stop(); }
+ReferenceServer::~ReferenceServer() {
+    stop();
+}
 
 void ReferenceServer::start() {
     if (parts_) throw std::logic_error("the server is already started");
@@ -90,12 +92,13 @@ void ReferenceServer::start() {
     ContentLoader loader(config_.contentDir);
     ContentSet content = loader.load();
     CaseGenerator::addTo(content, config_.generate);
-    for (const std::string& warning : content.warnings) config_.log("content warning: " + warning);
+    for (const std::string& warning : content.warnings)
+        config_.log("content warning: " + warning);
 
     parts->database = std::make_unique<ServerDatabase>(config_.dataDir / "tribolan-server.db");
     parts->questions = std::make_unique<QuestionStore>(*parts->database);
-    parts->accounts =
-        std::make_unique<AccountStore>(*parts->database, PasswordHasher(config_.passwordIterations));
+    parts->accounts = std::make_unique<AccountStore>(*parts->database,
+                                                     PasswordHasher(config_.passwordIterations));
     parts->matches =
         std::make_unique<MatchStore>(*parts->database, *parts->questions, config_.newGameBonus);
     ContentSeeder seeder(*parts->database, *parts->questions, *parts->accounts);
@@ -139,7 +142,7 @@ void ReferenceServer::start() {
         }));
     http.set_exception_handler([log = config_.log](const httplib::Request& request,
                                                    httplib::Response& response,
-                                                   std::exception_ptr exception) {
+                                                   const std::exception_ptr& exception) {
         try {
             if (exception) std::rethrow_exception(exception);
         } catch (const std::exception& caught) {
@@ -162,7 +165,8 @@ void ReferenceServer::start() {
 
     parts->thread = std::thread([&http] { http.listen_after_bind(); });
     // stop() only takes effect once the accept loop runs, so wait for it here.
-    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     parts_ = std::move(parts);
 }
 
@@ -173,7 +177,9 @@ void ReferenceServer::stop() {
     parts_.reset();
 }
 
-int ReferenceServer::port() const { return parts_ ? parts_->port : 0; }
+int ReferenceServer::port() const {
+    return parts_ ? parts_->port : 0;
+}
 
 std::string ReferenceServer::baseUrl() const {
     return parts_ ? parts_->address->listeningBase() : std::string();

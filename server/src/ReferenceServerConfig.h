@@ -23,9 +23,9 @@ struct ReferenceServerConfig {
     std::string publicUrl;
     unsigned passwordIterations = PasswordHasher::kDefaultIterations;
     long long newGameBonus = 50; // points a new game starts with (MatchStore::kDefaultNewGameBonus)
-    ServerClock clock;      // empty: ServerDate::now
-    ServerLog log;          // empty: standard error
-    bool logRequests = true; // one line per request: method, path, status
+    ServerClock clock;           // empty: ServerDate::now
+    ServerLog log;               // empty: standard error
+    bool logRequests = true;     // one line per request: method, path, status
 
     static ReferenceServerConfig fromOptions(const ServerOptions& options);
 };

@@ -12,12 +12,22 @@ void RequestParams::add(const std::multimap<std::string, std::string>& more) {
     }
 }
 
-bool RequestParams::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool RequestParams::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::optional<std::string> RequestParams::optionalText(std::string_view key) const {
     auto found = values_.find(key);
     if (found == values_.end()) return std::nullopt;
     return found->second;
+}
+
+std::string RequestParams::trimmedText(std::string_view key) const {
+    std::string value = optionalText(key).value_or("");
+    std::size_t start = value.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return "";
+    std::size_t end = value.find_last_not_of(" \t\r\n");
+    return value.substr(start, end - start + 1);
 }
 
 std::string RequestParams::text(std::string_view key) const {

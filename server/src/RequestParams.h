@@ -21,6 +21,8 @@ public:
     bool has(std::string_view key) const;
     /// The value, or none when the key is absent.
     std::optional<std::string> optionalText(std::string_view key) const;
+    /// The value without blanks at either end; empty when the key is absent (form input).
+    std::string trimmedText(std::string_view key) const;
     /// The value; missing keys are refused.
     std::string text(std::string_view key) const;
     /// The value; missing and empty keys are refused.

@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-json text(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
+json text(const std::optional<std::string>& value) {
+    return value ? json(*value) : json(nullptr);
+}
 
 json date(const std::optional<std::string>& stored) {
     if (!stored) return nullptr;
@@ -18,7 +20,9 @@ json date(const std::optional<std::string>& stored) {
     return parsed ? json(parsed->toReplyForm()) : json(nullptr);
 }
 
-json result(std::optional<bool> correct) { return correct ? json(*correct ? 1 : 0) : json(nullptr); }
+json result(std::optional<bool> correct) {
+    return correct ? json(*correct ? 1 : 0) : json(nullptr);
+}
 
 } // namespace
 
@@ -58,7 +62,8 @@ json RootRecordWriter::write(const std::vector<RootRow>& roots, const AnswerMark
                            {"IS_CORRECT", result(stepResult)}};
             for (int k = 0; k < 4; ++k) {
                 record["WRONG_ANS_" + std::to_string(k + 1)] = text(step.wrongAnswers[k]);
-                record["WRONG_ANS" + std::to_string(k + 1) + "_FEEDBACK"] = text(step.wrongFeedbacks[k]);
+                record["WRONG_ANS" + std::to_string(k + 1) + "_FEEDBACK"] =
+                    text(step.wrongFeedbacks[k]);
             }
             steps.push_back(std::move(record));
         }

@@ -36,40 +36,42 @@ void Routes::run(const Handler& handler, const httplib::Request& request,
 }
 
 void Routes::get(const std::string& pattern, Handler handler) {
-    server_.Get(pattern, [this, handler](const httplib::Request& request, httplib::Response& response) {
+    server_.Get(pattern, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                              httplib::Response& response) {
         run(handler, request, response, queryParams(request));
     });
 }
 
 void Routes::post(const std::string& pattern, Handler handler) {
     // With a body: read it ourselves (see the class comment).
-    server_.Post(pattern, [this, handler](const httplib::Request& request,
-                                          httplib::Response& response,
-                                          const httplib::ContentReader& reader) {
-        std::string body;
-        bool tooLong = false;
-        reader([&](const char* data, std::size_t length) {
-            if (body.size() + length > kMaxBody) {
-                tooLong = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
-        if (tooLong) {
-            HttpReply::error(response, 413, "request body too long");
-            return;
-        }
-        RequestParams params = queryParams(request);
-        if (!isFormBody(request)) {
-            HttpReply::error(response, 415, "expected a URL-encoded form body");
-            return;
-        }
-        params.add(UrlEncoding::parseForm(body));
-        run(handler, request, response, params);
-    });
+    server_.Post(pattern,
+                 [this, handler](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& reader) {
+                     std::string body;
+                     bool tooLong = false;
+                     reader([&](const char* data, std::size_t length) {
+                         if (body.size() + length > kMaxBody) {
+                             tooLong = true;
+                             return false;
+                         }
+                         body.append(data, length);
+                         return true;
+                     });
+                     if (tooLong) {
+                         HttpReply::error(response, 413, "request body too long");
+                         return;
+                     }
+                     RequestParams params = queryParams(request);
+                     if (!isFormBody(request)) {
+                         HttpReply::error(response, 415, "expected a URL-encoded form body");
+                         return;
+                     }
+                     params.add(UrlEncoding::parseForm(body));
+                     run(handler, request, response, params);
+                 });
     // Without a body cpp-httplib skips the reader handlers; the query alone is then used.
-    server_.Post(pattern, [this, handler](const httplib::Request& request, httplib::Response& response) {
+    server_.Post(pattern, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                               httplib::Response& response) {
         run(handler, request, response, queryParams(request));
     });
 }

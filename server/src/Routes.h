@@ -23,11 +23,11 @@ namespace tribolan::server {
 
 class Routes {
 public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&,
-                                       const RequestParams&)>;
+    using Handler =
+        std::function<void(const httplib::Request&, httplib::Response&, const RequestParams&)>;
 
     /// Longest request body read.
-    static constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxBody = std::size_t{8} * 1024 * 1024;
 
     Routes(httplib::Server& server, ServerLog log);
 

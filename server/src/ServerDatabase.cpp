@@ -67,7 +67,9 @@ ServerDatabase::ServerDatabase(const std::filesystem::path& file) {
     createSchema();
 }
 
-ServerDatabase::~ServerDatabase() { sqlite3_close(db_); }
+ServerDatabase::~ServerDatabase() {
+    sqlite3_close(db_);
+}
 
 void ServerDatabase::createSchema() {
     auto held = lock();
@@ -93,9 +95,13 @@ void ServerDatabase::execute(std::string_view sql) {
     }
 }
 
-SqlStatement ServerDatabase::prepare(std::string_view sql) { return SqlStatement(db_, sql); }
+SqlStatement ServerDatabase::prepare(std::string_view sql) {
+    return SqlStatement(db_, sql);
+}
 
-long long ServerDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+long long ServerDatabase::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
 ServerDatabase::Transaction::Transaction(ServerDatabase& db) : db_(db), lock_(db.lock()) {
     db_.execute("BEGIN IMMEDIATE");

@@ -30,8 +30,10 @@ bool readChar(std::string_view text, std::size_t& pos, char expected) {
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -144,8 +146,8 @@ std::string ServerDate::toReplyForm() const {
 std::string ServerDate::toRequestForm() const {
     int hour12 = hour_ % 12 == 0 ? 12 : hour_ % 12;
     char text[40];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d%s", month_, day_, year_,
-                  hour12, minute_, second_, hour_ < 12 ? "AM" : "PM");
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d%s", month_, day_, year_, hour12,
+                  minute_, second_, hour_ < 12 ? "AM" : "PM");
     return text;
 }
 

@@ -29,7 +29,9 @@ std::string requireNonEmpty(const std::string& option, const std::string& value)
 
 } // namespace
 
-std::filesystem::path ServerOptions::defaultContentDir() { return TRIBOLAN_SERVER_CONTENT_DIR; }
+std::filesystem::path ServerOptions::defaultContentDir() {
+    return TRIBOLAN_SERVER_CONTENT_DIR;
+}
 
 ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
     ServerOptions options;
@@ -37,13 +39,15 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> inlineValue;
-        if (std::size_t equals = option.find('='); option.rfind("--", 0) == 0 && equals != option.npos) {
+        if (std::size_t equals = option.find('=');
+            option.rfind("--", 0) == 0 && equals != option.npos) {
             inlineValue = option.substr(equals + 1);
             option = option.substr(0, equals);
         }
         auto value = [&]() -> std::string {
             if (inlineValue) return *inlineValue;
-            if (i + 1 >= arguments.size()) throw ServerOptionsError(option + ": a value is missing");
+            if (i + 1 >= arguments.size())
+                throw ServerOptionsError(option + ": a value is missing");
             return arguments[++i];
         };
         if (option == "--help" || option == "-h") {
@@ -66,7 +70,8 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
                 throw ServerOptionsError(option + ": '" + url + "' is not an http(s) address");
             }
-            while (!url.empty() && url.back() == '/') url.pop_back();
+            while (!url.empty() && url.back() == '/')
+                url.pop_back();
             options.publicUrl = url;
         } else {
             throw ServerOptionsError("unknown option '" + option + "'");
@@ -90,8 +95,9 @@ std::string ServerOptions::usage() {
            "  --generate N                 add N synthetic cases for load tests\n"
            "  --google-client-secret TEXT  secret the stand-in Google token endpoint expects\n"
            "                               (default tribolan-local-secret)\n"
-           "  --public-url URL             base address written into reference URLs\n"
-           "                               (default: from each request's Host header)\n"
+           "  --public-url URL             the server's public base address, ending in /tribolan,\n"
+           "                               used for reference URLs (default: built from each\n"
+           "                               request's Host header)\n"
            "  --help                       show this text\n"
            "\n"
            "It prints \"listening on http://HOST:PORT/tribolan\" once it accepts requests\n"

@@ -7,8 +7,9 @@
 //   --content DIR                content folder (default: the sources' server/content)
 //   --generate N                 add N synthetic cases for load tests
 //   --google-client-secret TEXT  client secret the fake Google token endpoint expects
-//   --public-url URL             base address written into reference URLs (default: taken
-//                                from the Host header of each request)
+//   --public-url URL             the public base address ending in /tribolan (behind a proxy),
+//                                used for reference URLs (default: built from each request's
+//                                Host header)
 //   --help                       print the usage and stop
 //
 // Each option takes its value as the next argument or after "=" (--port=0).

@@ -28,7 +28,8 @@ std::optional<SocialProfile> SocialProfiles::find(Provider provider, std::string
 
 std::string SocialProfiles::stableId(Provider provider, std::string_view email) {
     std::string normalized(provider == Provider::Facebook ? "facebook:" : "google:");
-    for (char c : email) normalized.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : email)
+        normalized.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     Sha256::Digest digest = Sha256::hash(normalized);
     // Facebook ids here have 15 digits, Google ids 21, both without a leading zero.
     std::size_t digits = provider == Provider::Facebook ? 15 : 21;

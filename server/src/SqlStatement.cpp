@@ -67,13 +67,17 @@ void SqlStatement::run() {
     }
 }
 
-void SqlStatement::reset() { sqlite3_reset(statement_); }
+void SqlStatement::reset() {
+    sqlite3_reset(statement_);
+}
 
 bool SqlStatement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-long long SqlStatement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+long long SqlStatement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
 std::string SqlStatement::text(int column) const {
     const unsigned char* value = sqlite3_column_text(statement_, column);

@@ -27,7 +27,9 @@ public:
     SqlStatement& bind(int index, bool value) { return bind(index, value ? 1LL : 0LL); }
     SqlStatement& bind(int index, std::string_view text);
     SqlStatement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-    SqlStatement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+    SqlStatement& bind(int index, const std::string& text) {
+        return bind(index, std::string_view(text));
+    }
     SqlStatement& bind(int index, const std::optional<std::string>& text);
     SqlStatement& bind(int index, const std::optional<long long>& value);
     SqlStatement& bindNull(int index);

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tribolan-server: %s\n", error.what());
         return 1;
     }
-    std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]"
-                                                                    : options.host;
+    std::string host =
+        options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     std::printf("listening on http://%s:%d/tribolan\n", host.c_str(), server.port());
     std::fflush(stdout);
 

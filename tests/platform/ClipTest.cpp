@@ -26,7 +26,8 @@ protected:
     }
 
     void ticks(int n) {
-        for (int i = 0; i < n; ++i) clip->tick();
+        for (int i = 0; i < n; ++i)
+            clip->tick();
     }
 
     ClipPtr clip = std::make_shared<Clip>();
@@ -39,6 +40,16 @@ TEST_F(ClipTest, FirstTickEntersFrameOneThenPlayingWrapsAround) {
     ticks(6);
     EXPECT_EQ(entered, (std::vector<int>{1, 2, 3, 4, 5, 1, 2}));
     EXPECT_EQ(clip->currentFrame(), 2);
+}
+
+TEST_F(ClipTest, SingleFrameClipRunsItsScriptOnceWhilePlaying) {
+    Clip still;
+    int runs = 0;
+    still.addFrameScript(1, [&](Clip&) { ++runs; });
+    for (int i = 0; i < 5; ++i)
+        still.tick();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(still.isPlaying());
 }
 
 TEST_F(ClipTest, StoppedClipHoldsItsFrame) {
@@ -86,11 +97,13 @@ TEST_F(ClipTest, ScriptThatStopsIsHonouredAndALaterGotoResumes) {
         c.dispatchEvent("animationDone");
     });
 
-    for (int i = 0; i < 100; ++i) longClip->tick();
+    for (int i = 0; i < 100; ++i)
+        longClip->tick();
     EXPECT_EQ(longClip->currentFrame(), 74);
 
     longClip->gotoAndPlay(75);
-    for (int i = 0; i < 10; ++i) longClip->tick();
+    for (int i = 0; i < 10; ++i)
+        longClip->tick();
     EXPECT_EQ(longClip->currentFrame(), 75);
     EXPECT_EQ(finished, 1);
 }
@@ -270,10 +283,9 @@ TEST_F(ClipTrackTest, TweenInterpolatesWithItsEase) {
         float expected; // x tweened from 0 at frame 1 to 100 at frame 11
     };
     const Case cases[] = {
-        {Ease::Linear, 1, 0},  {Ease::Linear, 6, 50}, {Ease::Linear, 11, 100},
-        {Ease::In, 6, 25},     {Ease::In, 9, 64},     {Ease::Out, 6, 75},
-        {Ease::Out, 3, 36},    {Ease::InOut, 3, 8},   {Ease::InOut, 6, 50},
-        {Ease::InOut, 9, 92},
+        {Ease::Linear, 1, 0}, {Ease::Linear, 6, 50}, {Ease::Linear, 11, 100}, {Ease::In, 6, 25},
+        {Ease::In, 9, 64},    {Ease::Out, 6, 75},    {Ease::Out, 3, 36},      {Ease::InOut, 3, 8},
+        {Ease::InOut, 6, 50}, {Ease::InOut, 9, 92},
     };
     for (const Case& c : cases) {
         Keyframe from = key(1), to = key(11);

@@ -24,7 +24,8 @@ ContainerPtr box(const std::string& name) {
 
 std::vector<std::string> names(const Container& c) {
     std::vector<std::string> out;
-    for (const auto& child : c.children()) out.push_back(child->name);
+    for (const auto& child : c.children())
+        out.push_back(child->name);
     return out;
 }
 
@@ -140,7 +141,8 @@ TEST(ContainerTest, ListenerThatRemovesASiblingDuringAddedToStageIsRespected) {
     int secondAdded = 0;
     auto h1 = first->addEventListener(events::ADDED_TO_STAGE,
                                       [&](const Event&) { group->removeChild(second.get()); });
-    auto h2 = second->addEventListener(events::ADDED_TO_STAGE, [&](const Event&) { ++secondAdded; });
+    auto h2 =
+        second->addEventListener(events::ADDED_TO_STAGE, [&](const Event&) { ++secondAdded; });
 
     stage->addChild(group);
 

@@ -129,7 +129,8 @@ TEST_F(EventDispatcherTest, NestedDispatchOfTheSameTypeKeepsTheOuterLoopIntact) 
 TEST_F(EventDispatcherTest, ThrowingListenersAreLoggedAndTheOthersStillRun) {
     EventDispatcher d;
     Subscriptions subs;
-    subs += d.addEventListener("boom", [&](const Event&) { throw std::runtime_error("bad state"); });
+    subs +=
+        d.addEventListener("boom", [&](const Event&) { throw std::runtime_error("bad state"); });
     subs += d.addEventListener("boom", [&](const Event&) { calls.push_back("after std"); });
     subs += d.addEventListener("boom", [&](const Event&) { throw 42; });
     subs += d.addEventListener("boom", [&](const Event&) { calls.push_back("after int"); });

@@ -61,15 +61,15 @@ TEST(HttpClientTest, AnyCompletedExchangeIsAReplyWithStatusAndBody) {
     };
     LoopbackHttpServer server;
     server.setReply("/elsewhere", {200, "followed", "text/plain", {}});
-    for (const auto& c : cases) server.setReply(c.path, c.canned);
+    for (const auto& c : cases)
+        server.setReply(c.path, c.canned);
 
     HttpClient client;
     for (const auto& c : cases) {
         Outcome out;
         sendRecorded(client, HttpRequest::get(server.url(c.path + "?a=1&b=x%20y")), out);
         ASSERT_TRUE(pump(client, [&] { return out.done(); })) << c.path;
-        std::vector<std::string> expected = {"status " + std::to_string(c.canned.status),
-                                             "reply"};
+        std::vector<std::string> expected = {"status " + std::to_string(c.canned.status), "reply"};
         EXPECT_EQ(out.events, expected) << c.path;
         ASSERT_TRUE(out.reply);
         EXPECT_EQ(out.reply->status, c.canned.status);
@@ -95,7 +95,7 @@ TEST(HttpClientTest, TransportProblemsAreFailuresDeliveredByPoll) {
         "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/refused",
         "https://127.0.0.1:" + std::to_string(plainServer.port()) + "/tls",
         "ftp://127.0.0.1:" + std::to_string(plainServer.port()) + "/not-http",
-        "file:///etc/hostname",
+        "file:///not-a-web-address",
     };
     HttpClient client;
     for (const auto& url : urls) {
@@ -129,7 +129,7 @@ TEST(HttpClientTest, PostFormFieldsArriveEncodedAndInOrder) {
     LoopbackHttpServer server;
     server.setReply("/form", {200, "{}", "application/json", {}});
     const QueryPairs fields = {
-        {"name", "Ana & Zé"}, {"eq", "a=b"}, {"plus", "1+1"}, {"hash", "#x"},
+        {"name", "Ana & Zé"}, {"eq", "a=b"},   {"plus", "1+1"}, {"hash", "#x"},
         {"blank", "x y"},     {"word", "ção"}, {"empty", ""},
     };
     HttpClient client;
@@ -196,7 +196,8 @@ TEST(HttpClientTest, ACancelledRequestGetsNoCallback) {
     EXPECT_EQ(client.inFlight(), 1u);
 
     ASSERT_TRUE(pump(client, [&] { return b.done(); }));
-    for (int i = 0; i < 5; ++i) client.poll();
+    for (int i = 0; i < 5; ++i)
+        client.poll();
     EXPECT_TRUE(a.events.empty());
     EXPECT_EQ(client.inFlight(), 0u);
     EXPECT_FALSE(client.cancel(idB)); // already delivered
@@ -210,18 +211,18 @@ TEST(HttpClientTest, CallbacksMaySendAndCancelRequests) {
 
     // A and B fail on the same poll; A's callback cancels B and sends C.
     int polls = 0;
-    int failedOnPoll = -1, repliedOnPoll = -1;
+    int failedOnPoll = -1;
+    int laterFailedOnPoll = -1;
     bool bCalled = false;
     HttpClient::RequestId idB = 0;
     Outcome c;
-    client.send(
-        HttpRequest::get(unsupported), nullptr, [&](const HttpFailure&) {
-            failedOnPoll = polls;
-            client.cancel(idB);
-            sendRecorded(client, HttpRequest::get(server.url("/next")), c);
-            client.send(HttpRequest::get(unsupported), nullptr,
-                        [&](const HttpFailure&) { repliedOnPoll = polls; });
-        });
+    client.send(HttpRequest::get(unsupported), nullptr, [&](const HttpFailure&) {
+        failedOnPoll = polls;
+        client.cancel(idB);
+        sendRecorded(client, HttpRequest::get(server.url("/next")), c);
+        client.send(HttpRequest::get(unsupported), nullptr,
+                    [&](const HttpFailure&) { laterFailedOnPoll = polls; });
+    });
     idB = client.send(
         HttpRequest::get(unsupported), [&](const HttpResponse&) { bCalled = true; },
         [&](const HttpFailure&) { bCalled = true; }, [&](int) { bCalled = true; });
@@ -232,11 +233,11 @@ TEST(HttpClientTest, CallbacksMaySendAndCancelRequests) {
             client.poll();
             client.waitForActivity(20);
         },
-        [&] { return c.done() && repliedOnPoll >= 0; }));
+        [&] { return c.done() && laterFailedOnPoll >= 0; }));
     EXPECT_FALSE(bCalled);
     ASSERT_TRUE(c.reply);
     EXPECT_EQ(c.reply->body, "next");
-    EXPECT_GT(repliedOnPoll, failedOnPoll) << "a request sent from a callback waits for a poll";
+    EXPECT_GT(laterFailedOnPoll, failedOnPoll) << "a request sent from a callback waits for a poll";
     EXPECT_EQ(client.inFlight(), 0u);
 }
 
@@ -254,11 +255,10 @@ TEST(HttpClientTest, DestroyingTheClientDropsEveryCallback) {
 
     // Destroyed by a callback: the other request that failed on the same poll is dropped.
     auto client = std::make_unique<HttpClient>();
-    client->send(HttpRequest::get("ftp://127.0.0.1:1/"), nullptr,
-                 [&](const HttpFailure&) {
-                     ++calls;
-                     client.reset();
-                 });
+    client->send(HttpRequest::get("ftp://127.0.0.1:1/"), nullptr, [&](const HttpFailure&) {
+        ++calls;
+        client.reset();
+    });
     client->send(HttpRequest::get("ftp://127.0.0.1:1/"), count, count, count);
     ASSERT_TRUE(pollUntil([&] { client->poll(); }, [&] { return client == nullptr; }));
     EXPECT_EQ(calls, 1);

@@ -22,8 +22,9 @@ Pkce::RandomSource counter(uint32_t start = 0) {
 }
 
 TEST(PkceTest, ChallengeOfTheRfc7636Example) {
+    // RFC 7636 appendix B.
     EXPECT_EQ(Pkce::challengeS256("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
-              "E9cEspVoF8DbjUeL0W1U5zDZ14gX7KDmYt-8t9rIBos");
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(PkceTest, VerifierLengthStaysWithinTheAllowedRange) {

@@ -42,7 +42,8 @@ TEST(Sha256Test, OneMillionLettersFedInUnevenPieces) {
 TEST(Sha256Test, AnySplitOfAMessageGivesTheSameDigest) {
     // Lengths around the block (64) and padding (56) boundaries.
     std::string message;
-    for (int i = 0; i < 130; ++i) message.push_back(static_cast<char>('A' + i % 50));
+    for (int i = 0; i < 130; ++i)
+        message.push_back(static_cast<char>('A' + i % 50));
     for (size_t length : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 130u}) {
         std::string_view text = std::string_view(message).substr(0, length);
         Sha256::Digest whole = Sha256::hash(text);

@@ -107,8 +107,10 @@ TEST_F(StageInputTest, ClickNeedsTheReleaseOnThePressedObjectOrInsideIt) {
         std::vector<std::string> clicks;
     };
     const Case cases[] = {
-        {"same object", {15, 15}, {16, 16}, {"click@badge", "click@cardGroup", "click@panel",
-                                              "click@stage"}},
+        {"same object",
+         {15, 15},
+         {16, 16},
+         {"click@badge", "click@cardGroup", "click@panel", "click@stage"}},
         {"released on another object", {15, 15}, {210, 10}, {}},
         {"released on the background", {15, 15}, {600, 600}, {}},
         {"press on the background, release anywhere", {600, 600}, {15, 15}, {"click@stage"}},
@@ -233,8 +235,8 @@ TEST_F(StageInputTest, EnterFrameAndActivationAreRaisedOnTheStage) {
     stage->deactivate();
     stage->activate();
     stage->enterFrame();
-    EXPECT_EQ(log, (std::vector<std::string>{"deactivate@stage", "activate@stage",
-                                             "enterFrame@stage"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"deactivate@stage", "activate@stage", "enterFrame@stage"}));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(UrlCodecTest, FindGivesTheFirstValueOfAKey) {
 
 TEST(UrlCodecTest, FormEncodedPairsComeBackIntactAndInOrder) {
     const QueryPairs pairs = {
-        {"z", "a&b=c"}, {"plus", "1+1"}, {"hash", "#top"}, {"blank", "x y"},
+        {"z", "a&b=c"},  {"plus", "1+1"},  {"hash", "#top"}, {"blank", "x y"},
         {"word", "ção"}, {"a key&=", "%"}, {"empty", ""},
     };
     std::string encoded = UrlCodec::formEncode(pairs);

@@ -132,7 +132,8 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& name) {
     if (!sound.path.empty()) {
         sound.chunk = Mix_LoadWAV(sound.path.c_str());
     } else {
-        SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), static_cast<int>(sound.bytes.size()));
+        int size = static_cast<int>(sound.bytes.size());
+        SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), size);
         sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     }
     if (!sound.chunk) {

@@ -4,7 +4,9 @@
 
 namespace tribolan {
 
-Bitmap::Bitmap(std::string bytes) { setBytes(std::move(bytes)); }
+Bitmap::Bitmap(std::string bytes) {
+    setBytes(std::move(bytes));
+}
 
 void Bitmap::setBytes(std::string bytes) {
     bytes_ = std::move(bytes);

@@ -47,6 +47,8 @@ std::string Button::label() const {
     return field ? field->text() : std::string();
 }
 
-void Button::showState() { gotoAndStop(pressed_ ? kDownFrame : over_ ? kOverFrame : kUpFrame); }
+void Button::showState() {
+    gotoAndStop(pressed_ ? kDownFrame : over_ ? kOverFrame : kUpFrame);
+}
 
 } // namespace tribolan

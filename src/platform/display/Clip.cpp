@@ -25,10 +25,14 @@ std::optional<T> valueAt(const std::vector<Keyframe>& keys, size_t index,
 
 float eased(Ease ease, float t) {
     switch (ease) {
-    case Ease::In: return t * t;
-    case Ease::Out: return t * (2 - t);
-    case Ease::InOut: return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
-    case Ease::Linear: break;
+    case Ease::In:
+        return t * t;
+    case Ease::Out:
+        return t * (2 - t);
+    case Ease::InOut:
+        return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
+    case Ease::Linear:
+        break;
     }
     return t;
 }
@@ -42,9 +46,13 @@ void Clip::setTotalFrames(int frames) {
     currentFrame_ = std::min(currentFrame_, totalFrames_);
 }
 
-void Clip::play() { playing_ = true; }
+void Clip::play() {
+    playing_ = true;
+}
 
-void Clip::stop() { playing_ = false; }
+void Clip::stop() {
+    playing_ = false;
+}
 
 void Clip::gotoAndStop(int frame) {
     playing_ = false;
@@ -94,7 +102,9 @@ void Clip::addFrameScript(int frame, FrameScript script) {
     }
 }
 
-void Clip::addLabel(const std::string& label, int frame) { labels_[label] = frame; }
+void Clip::addLabel(const std::string& label, int frame) {
+    labels_[label] = frame;
+}
 
 int Clip::frameOfLabel(const std::string& label) const {
     auto it = labels_.find(label);
@@ -125,7 +135,9 @@ void Clip::setTrack(const std::string& childName, std::vector<Keyframe> keyframe
     applyTracks();
 }
 
-bool Clip::hasTrack(const std::string& childName) const { return tracks_.count(childName) != 0; }
+bool Clip::hasTrack(const std::string& childName) const {
+    return tracks_.count(childName) != 0;
+}
 
 void Clip::tick() {
     if (!started_) {
@@ -163,15 +175,16 @@ void Clip::runScripts() {
         try {
             script(*this);
         } catch (const std::exception& e) {
-            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) +
-                            " of '" + name + "': " + e.what());
+            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) + " of '" +
+                            name + "': " + e.what());
         } catch (...) {
-            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) +
-                            " of '" + name + "': unknown exception");
+            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) + " of '" +
+                            name + "': unknown exception");
         }
     } while (scriptPending_ && ++chain < kMaxScriptChain);
     if (scriptPending_) {
-        TraceLog::write("Clip '" + name + "': frame scripts kept moving the playhead; stopped at frame " +
+        TraceLog::write("Clip '" + name +
+                        "': frame scripts kept moving the playhead; stopped at frame " +
                         std::to_string(currentFrame_));
     }
     scriptPending_ = false;
@@ -193,8 +206,8 @@ void Clip::applyTracks() {
             }
         }
         const Keyframe& key = keys[index];
-        bool tweening = !before && key.tween && index + 1 < keys.size() &&
-                        keys[index + 1].frame > key.frame;
+        bool tweening =
+            !before && key.tween && index + 1 < keys.size() && keys[index + 1].frame > key.frame;
         float t = 0;
         if (tweening) {
             float span = static_cast<float>(keys[index + 1].frame - key.frame);
@@ -224,6 +237,8 @@ void Clip::applyTracks() {
     }
 }
 
-int Clip::clampFrame(int frame) const { return std::clamp(frame, 1, totalFrames_); }
+int Clip::clampFrame(int frame) const {
+    return std::clamp(frame, 1, totalFrames_);
+}
 
 } // namespace tribolan

@@ -7,7 +7,8 @@
 namespace tribolan {
 
 Container::~Container() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
 DisplayObjectPtr Container::addChild(DisplayObjectPtr child) {
@@ -53,7 +54,8 @@ void Container::removeChildren() {
     std::vector<DisplayObjectPtr> old = std::move(children_);
     children_.clear();
     bool wasOnStage = onStage();
-    for (auto& child : old) child->parent_ = nullptr;
+    for (auto& child : old)
+        child->parent_ = nullptr;
     if (!wasOnStage) return;
     for (auto& child : old) {
         // A listener may already have put a child back on a stage.

@@ -32,8 +32,7 @@ public:
     /// First direct child of that name, or nullptr.
     DisplayObjectPtr getChildByName(const std::string& name) const;
     /// Typed shortcut: the direct child of that name as T, or nullptr.
-    template <class T>
-    std::shared_ptr<T> child(const std::string& name) const {
+    template <class T> std::shared_ptr<T> child(const std::string& name) const {
         return std::dynamic_pointer_cast<T>(getChildByName(name));
     }
     /// First descendant of that name, depth first, or nullptr.

@@ -18,7 +18,8 @@ void DisplayObject::removeFromParent() {
 
 Matrix DisplayObject::globalMatrix() const {
     Matrix m = localMatrix();
-    for (const DisplayObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    for (const DisplayObject* p = parent_; p; p = p->parent_)
+        m = p->localMatrix() * m;
     return m;
 }
 

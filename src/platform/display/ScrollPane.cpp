@@ -37,9 +37,13 @@ void ScrollPane::setScrollY(float y) {
     placeContent();
 }
 
-float ScrollPane::maxScroll() const { return std::max(0.0f, contentHeight() - height_); }
+float ScrollPane::maxScroll() const {
+    return std::max(0.0f, contentHeight() - height_);
+}
 
-void ScrollPane::refresh() { setScrollY(scrollY_); }
+void ScrollPane::refresh() {
+    setScrollY(scrollY_);
+}
 
 ScrollBarState ScrollPane::barState() const {
     ScrollBarState bar;

@@ -15,8 +15,8 @@
 namespace tribolan {
 
 struct ScrollBarState {
-    bool visible = false;   ///< false when the content fits
-    float thumbY = 0;       ///< top of the thumb, within the pane's height
+    bool visible = false; ///< false when the content fits
+    float thumbY = 0;     ///< top of the thumb, within the pane's height
     float thumbHeight = 0;
 };
 
@@ -68,7 +68,7 @@ private:
     float scrollY_ = 0;
     DisplayObjectPtr content_;
     bool dragging_ = false;
-    bool dragMoved_ = false; ///< past the threshold: the press scrolls and makes no click
+    bool dragMoved_ = false;      ///< past the threshold: the press scrolls and makes no click
     float dragStartPointerY_ = 0; ///< in the pane's space
     float dragStartStageY_ = 0;
     float dragStartScroll_ = 0;

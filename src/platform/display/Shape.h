@@ -19,10 +19,10 @@ public:
     float shapeHeight = 0;
     float cornerRadius = 0;
     uint32_t fillColor = 0xFFFFFF; ///< 0xRRGGBB
-    float fillAlpha = 1;            ///< 0: no fill
+    float fillAlpha = 1;           ///< 0: no fill
     uint32_t strokeColor = 0;
-    float strokeWidth = 0;          ///< 0: no stroke
-    std::string svg;                ///< SVG document text when kind is Svg
+    float strokeWidth = 0; ///< 0: no stroke
+    std::string svg;       ///< SVG document text when kind is Svg
 
     Rect localBounds() const override { return {0, 0, shapeWidth, shapeHeight}; }
 };

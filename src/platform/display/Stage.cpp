@@ -45,7 +45,7 @@ DisplayObjectPtr pick(const DisplayObjectPtr& object, const Matrix& parentGlobal
     auto* container = dynamic_cast<Container*>(object.get());
     if (container && !container->mouseChildren) {
         return container->mouseEnabled && touches(*container, global, stagePoint) ? object
-                                                                                   : nullptr;
+                                                                                  : nullptr;
     }
     auto local = toLocal(global, stagePoint);
     if (!local) return nullptr;
@@ -143,7 +143,9 @@ void Stage::textInput(const std::string& utf8) {
     if (auto field = focusOnStage()) field->typeText(utf8);
 }
 
-void Stage::setFocus(const TextFieldPtr& field) { focus_ = field; }
+void Stage::setFocus(const TextFieldPtr& field) {
+    focus_ = field;
+}
 
 void Stage::enterFrame() {
     dispatchEvent(events::ENTER_FRAME);
@@ -156,9 +158,13 @@ void Stage::enterFrame() {
     }
 }
 
-void Stage::activate() { dispatchEvent(events::ACTIVATE); }
+void Stage::activate() {
+    dispatchEvent(events::ACTIVATE);
+}
 
-void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
+void Stage::deactivate() {
+    dispatchEvent(events::DEACTIVATE);
+}
 
 void Stage::dispatchPointer(const std::string& type, const DisplayObjectPtr& target, Point p,
                             int wheelDelta) {

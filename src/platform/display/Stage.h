@@ -75,8 +75,8 @@ private:
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<TextField> focus_;
     bool pointerDown_ = false;
-    bool clickPending_ = false;  ///< the release may still make a click
-    bool pressedStage_ = false;  ///< the press hit no object: the stage itself
+    bool clickPending_ = false; ///< the release may still make a click
+    bool pressedStage_ = false; ///< the press hit no object: the stage itself
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -120,7 +120,8 @@ std::string TextField::displayText() const {
     std::string masked;
     size_t count = utf8::length(text_);
     masked.reserve(count * 3);
-    for (size_t i = 0; i < count; ++i) masked += "\xE2\x80\xA2"; // •
+    for (size_t i = 0; i < count; ++i)
+        masked += "\xE2\x80\xA2"; // •
     return masked;
 }
 
@@ -170,14 +171,22 @@ Rect TextField::localBounds() const {
     return {left, 0, width, boxHeight()};
 }
 
-void TextField::invalidate() { dirty_ = true; }
+void TextField::invalidate() {
+    dirty_ = true;
+}
 
 void TextField::updateAnchor() {
     switch (autoSize_) {
-    case AutoSize::Center: anchorX_ = boxWidth_ / 2; break;
-    case AutoSize::Right: anchorX_ = boxWidth_; break;
+    case AutoSize::Center:
+        anchorX_ = boxWidth_ / 2;
+        break;
+    case AutoSize::Right:
+        anchorX_ = boxWidth_;
+        break;
     case AutoSize::None:
-    case AutoSize::Left: anchorX_ = 0; break;
+    case AutoSize::Left:
+        anchorX_ = 0;
+        break;
     }
 }
 
@@ -201,7 +210,8 @@ void TextField::layout() const {
         start = end + 1;
     }
     textWidth_ = 0;
-    for (const auto& line : lines_) textWidth_ = std::max(textWidth_, measurer.textWidth(line, style_));
+    for (const auto& line : lines_)
+        textWidth_ = std::max(textWidth_, measurer.textWidth(line, style_));
     float lineHeight = measurer.lineHeight(style_);
     auto count = static_cast<float>(lines_.size());
     textHeight_ = count * lineHeight + (count - 1) * style_.leading;

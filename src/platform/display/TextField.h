@@ -60,7 +60,6 @@ public:
     void typeText(const std::string& utf8);
     void backspace(); ///< removes the last character
 
-
     Rect localBounds() const override;
     bool hitTestLocal(Point local) const override { return localBounds().contains(local); }
 

@@ -38,7 +38,7 @@ struct Event {
     EventDispatcher* currentTarget = nullptr; ///< the object whose listener is running
     bool bubbles = false;
 
-    float stageX = 0;   ///< pointer position on the 1280 x 720 stage
+    float stageX = 0; ///< pointer position on the 1280 x 720 stage
     float stageY = 0;
     int wheelDelta = 0; ///< positive: wheel turned away from the player (scroll up)
     Key key = Key::Other;

@@ -44,6 +44,8 @@ size_t EventDispatcher::listenerCount(const std::string& type) const {
     return registry_->count(type);
 }
 
-void EventDispatcher::removeAllEventListeners() { registry_->clear(); }
+void EventDispatcher::removeAllEventListeners() {
+    registry_->clear();
+}
 
 } // namespace tribolan

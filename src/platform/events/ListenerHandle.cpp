@@ -9,7 +9,9 @@ namespace tribolan {
 ListenerHandle::ListenerHandle(std::weak_ptr<ListenerRegistry> registry, uint64_t id)
     : registry_(std::move(registry)), id_(id) {}
 
-ListenerHandle::~ListenerHandle() { reset(); }
+ListenerHandle::~ListenerHandle() {
+    reset();
+}
 
 ListenerHandle::ListenerHandle(ListenerHandle&& other) noexcept
     : registry_(std::move(other.registry_)), id_(std::exchange(other.id_, 0)) {

@@ -56,7 +56,8 @@ size_t ListenerRegistry::count(const std::string& type) const {
 
 void ListenerRegistry::clear() {
     for (auto& [type, entries] : byType_) {
-        for (auto& entry : entries) entry->alive = false;
+        for (auto& entry : entries)
+            entry->alive = false;
     }
     byType_.clear();
     typeOf_.clear();

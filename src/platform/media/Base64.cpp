@@ -11,8 +11,10 @@ constexpr int8_t kInvalid = -1;
 
 constexpr std::array<int8_t, 256> makeTable() {
     std::array<int8_t, 256> table{};
-    for (auto& v : table) v = kInvalid;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (auto& v : table)
+        v = kInvalid;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 
@@ -28,7 +30,7 @@ std::optional<std::string> Base64::decode(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 4 * 3 + 3);
     uint32_t bits = 0;
-    int held = 0;      // characters of the current group of four
+    int held = 0; // characters of the current group of four
     size_t padding = 0;
     for (char c : text) {
         if (isSpace(c)) continue;
@@ -64,7 +66,9 @@ std::string Base64::encode(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
-    auto byteAt = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    auto byteAt = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k]));
+    };
     for (; i + 3 <= bytes.size(); i += 3) {
         uint32_t group = (byteAt(i) << 16) | (byteAt(i + 1) << 8) | byteAt(i + 2);
         out += kAlphabet[(group >> 18) & 63];

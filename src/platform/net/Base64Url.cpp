@@ -3,8 +3,7 @@
 namespace tribolan {
 
 std::string Base64Url::encode(const uint8_t* bytes, size_t size) {
-    constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out;
     out.reserve((size + 2) / 3 * 4);
     size_t i = 0;

@@ -11,7 +11,9 @@
 namespace tribolan {
 namespace {
 
-CURLM* asMulti(void* handle) { return static_cast<CURLM*>(handle); }
+CURLM* asMulti(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
 
 void initialiseCurlOnce() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -22,9 +24,10 @@ void initialiseCurlOnce() {
 
 std::string trim(std::string_view text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' ||
-                           text[end - 1] == '\r' || text[end - 1] == '\n'))
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' ||
+                           text[end - 1] == '\n'))
         --end;
     return std::string(text.substr(begin, end - begin));
 }
@@ -44,7 +47,6 @@ struct HttpClient::Transfer {
 
     HttpResponse response;
     CURLcode result = CURLE_OK;
-    bool finished = false;
 
     ReplyHandler onReply;
     FailureHandler onFailure;
@@ -105,7 +107,6 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply
     t->easy = curl_easy_init();
     if (!t->easy || !multi_) {
         t->result = CURLE_FAILED_INIT;
-        t->finished = true;
         transfers_.emplace(id, std::move(t));
         ready_.push_back(id);
         return id;
@@ -135,8 +136,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply
         std::string contentType;
         if (request.body) {
             t->postBody = std::move(*request.body);
-            contentType = request.contentType.empty() ? "application/octet-stream"
-                                                      : request.contentType;
+            contentType =
+                request.contentType.empty() ? "application/octet-stream" : request.contentType;
         } else {
             t->postBody = UrlCodec::formEncode(request.form);
             contentType = "application/x-www-form-urlencoded";
@@ -145,8 +146,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(t->postBody.size()));
-        t->headerList =
-            curl_slist_append(t->headerList, ("Content-Type: " + contentType).c_str());
+        t->headerList = curl_slist_append(t->headerList, ("Content-Type: " + contentType).c_str());
     }
     for (const auto& [name, value] : request.headers)
         t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
@@ -156,7 +156,6 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, ReplyHandler onReply
     if (added != CURLM_OK) {
         t->result = CURLE_FAILED_INIT;
         std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "%s", curl_multi_strerror(added));
-        t->finished = true;
         ready_.push_back(id);
     } else {
         t->attached = true;
@@ -196,7 +195,6 @@ void HttpClient::collectFinished() {
         t->response.status = static_cast<int>(status);
         curl_multi_remove_handle(t->multi, t->easy);
         t->attached = false;
-        t->finished = true;
         ready_.push_back(t->id);
     }
 }
@@ -221,8 +219,7 @@ void HttpClient::deliver(RequestId id) {
         }
     };
 
-    if (t->response.status > 0 && t->onStatus)
-        guarded([&] { t->onStatus(t->response.status); });
+    if (t->response.status > 0 && t->onStatus) guarded([&] { t->onStatus(t->response.status); });
     if (!*alive) return;
     if (!deliveringCancelled_) {
         if (t->result == CURLE_OK) {

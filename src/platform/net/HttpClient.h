@@ -4,8 +4,10 @@
 // the transfers on and delivers what has completed: the status callback first (when a
 // status line arrived), then either the reply (any completed exchange, whatever the
 // status) or the failure (transport level). No callback ever runs inside send().
-// Callbacks may send new requests, cancel others or destroy the client. TLS is always
-// verified; redirects are not followed (a 3xx is a reply like any other).
+// Callbacks may send new requests, cancel others or destroy the client; one that throws
+// is logged and the others still run. TLS is always verified; redirects are not followed
+// (a 3xx is a reply like any other). It writes nothing else to the trace log: the caller
+// logs what it may (addresses can carry secrets).
 
 #include "platform/net/HttpFailure.h"
 #include "platform/net/HttpRequest.h"

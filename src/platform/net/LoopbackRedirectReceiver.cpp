@@ -16,7 +16,7 @@
 namespace tribolan {
 namespace {
 
-constexpr size_t kMaxConnections = 16;   // a browser may open idle spare connections
+constexpr size_t kMaxConnections = 16; // a browser may open idle spare connections
 constexpr size_t kMaxRequestHead = 16384;
 constexpr int kMaxAcceptsPerPoll = 8;
 
@@ -37,7 +37,9 @@ std::string httpReply(int status, std::string_view reason, const std::string& ht
 
 } // namespace
 
-LoopbackRedirectReceiver::~LoopbackRedirectReceiver() { close(); }
+LoopbackRedirectReceiver::~LoopbackRedirectReceiver() {
+    close();
+}
 
 bool LoopbackRedirectReceiver::listen(Handler onRedirect) {
     close();
@@ -52,8 +54,8 @@ bool LoopbackRedirectReceiver::listen(Handler onRedirect) {
     addr.sin_port = 0; // the OS picks a free port
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 8) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         error_ = std::string("bind/listen: ") + std::strerror(errno);
         ::close(fd);
         return false;
@@ -68,7 +70,8 @@ bool LoopbackRedirectReceiver::listen(Handler onRedirect) {
 
 void LoopbackRedirectReceiver::close() {
     closeListener();
-    for (auto& c : connections_) ::close(c.fd);
+    for (auto& c : connections_)
+        ::close(c.fd);
     connections_.clear();
     handler_ = nullptr;
 }
@@ -176,7 +179,8 @@ bool LoopbackRedirectReceiver::readFrom(Connection& c, RedirectResult& result) {
     }
     size_t q = target.find('?');
     std::string_view path = target.substr(0, q);
-    std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+    std::string_view query =
+        q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
 
     c.answered = true;
     if (method != "GET" || path != kCallbackPath) {
@@ -202,15 +206,14 @@ bool LoopbackRedirectReceiver::readFrom(Connection& c, RedirectResult& result) {
 
 void LoopbackRedirectReceiver::flush(Connection& c) {
     while (c.sent < c.output.size()) {
-        ssize_t n = ::send(c.fd, c.output.data() + c.sent, c.output.size() - c.sent,
-                           MSG_NOSIGNAL);
+        ssize_t n = ::send(c.fd, c.output.data() + c.sent, c.output.size() - c.sent, MSG_NOSIGNAL);
         if (n > 0) {
             c.sent += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // next poll
-        break; // the browser went away
+        break;                                                          // the browser went away
     }
     ::shutdown(c.fd, SHUT_WR);
     ::close(c.fd);

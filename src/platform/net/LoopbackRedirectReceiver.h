@@ -8,20 +8,14 @@
 // and then the receiver stops listening. Other paths (the favicon, say) get a 404.
 // POSIX sockets; the code it receives is never written to the trace log.
 
+#include "platform/net/RedirectResult.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace tribolan {
-
-/// The query parameters of the redirect, percent-decoded; absent ones are empty.
-struct RedirectResult {
-    std::string code;
-    std::string state;
-    std::string error;
-    std::string errorDescription;
-};
 
 class LoopbackRedirectReceiver {
 public:

@@ -28,7 +28,9 @@ OAuthCodeGrant::OAuthCodeGrant(OAuthSettings settings, HttpClient& http, OpenUrl
     : settings_(std::move(settings)), http_(http), openUrl_(std::move(openUrl)),
       receiver_(receiver), random_(std::move(random)) {}
 
-OAuthCodeGrant::~OAuthCodeGrant() { cancel(); }
+OAuthCodeGrant::~OAuthCodeGrant() {
+    cancel();
+}
 
 void OAuthCodeGrant::start(ResultHandler onResult) {
     cancel();
@@ -144,8 +146,8 @@ void OAuthCodeGrant::onTokenReply(const HttpResponse& response) {
     bool success = response.status >= 200 && response.status < 300;
     if (!success || token == reply.end() || !token->is_string() ||
         token->get<std::string>().empty()) {
-        finish(failure(kInvalidReply, "The token endpoint answered " + status +
-                                          " without an access token."));
+        finish(failure(kInvalidReply,
+                       "The token endpoint answered " + status + " without an access token."));
         return;
     }
     OAuthResult result;
@@ -155,8 +157,7 @@ void OAuthCodeGrant::onTokenReply(const HttpResponse& response) {
 
 void OAuthCodeGrant::finish(OAuthResult result) {
     TraceLog::write(result.errorCode.empty() ? "OAuthCodeGrant: access token received"
-                                             : "OAuthCodeGrant: login failed: " +
-                                                   result.errorCode);
+                                             : "OAuthCodeGrant: login failed: " + result.errorCode);
     ResultHandler handler = std::move(onResult_);
     onResult_ = nullptr;
     tokenRequest_ = 0;

@@ -6,10 +6,12 @@
 // at the token endpoint for an access token. Every way of ending (token, refusal, state
 // mismatch, bad reply, network failure) reports exactly one result, from poll() or from
 // the HTTP client's poll(), never from start(). The client secret, the code and the token
-// never reach the trace log. The client, receiver and browser function must outlive it.
+// never reach the trace log. The HTTP client and the receiver must outlive the grant.
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/LoopbackRedirectReceiver.h"
+#include "platform/net/OAuthResult.h"
+#include "platform/net/OAuthSettings.h"
 #include "platform/net/Pkce.h"
 
 #include <functional>
@@ -17,24 +19,6 @@
 #include <string>
 
 namespace tribolan {
-
-struct OAuthSettings {
-    std::string authorizationEndpoint;
-    std::string tokenEndpoint;
-    std::string clientId;
-    std::string clientSecret;
-    std::string scope;
-};
-
-/// A token, or an error code (the provider's, or one of the grant's own below) with a
-/// message.
-struct OAuthResult {
-    std::string accessToken;
-    std::string errorCode;
-    std::string errorMessage;
-
-    bool ok() const { return errorCode.empty() && errorMessage.empty() && !accessToken.empty(); }
-};
 
 class OAuthCodeGrant {
 public:

@@ -11,17 +11,26 @@ bool isAlnum(unsigned char c) {
 
 bool isUriComponentMark(unsigned char c) {
     switch (c) {
-    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+    case '-':
+    case '_':
+    case '.':
+    case '!':
+    case '~':
+    case '*':
+    case '\'':
+    case '(':
+    case ')':
         return true;
     default:
         return false;
     }
 }
 
-bool isUnreservedMark(unsigned char c) { return c == '-' || c == '_' || c == '.' || c == '~'; }
+bool isUnreservedMark(unsigned char c) {
+    return c == '-' || c == '_' || c == '.' || c == '~';
+}
 
-template <typename KeepFn>
-std::string percentEncode(std::string_view text, KeepFn keep) {
+template <typename KeepFn> std::string percentEncode(std::string_view text, KeepFn keep) {
     std::string out;
     out.reserve(text.size() * 3);
     for (char ch : text) {
@@ -73,7 +82,9 @@ std::string UrlCodec::escape(std::string_view text) {
     return percentEncode(text, [](unsigned char c) { return isAlnum(c) || isUnreservedMark(c); });
 }
 
-std::string UrlCodec::decodeComponent(std::string_view text) { return percentDecode(text, false); }
+std::string UrlCodec::decodeComponent(std::string_view text) {
+    return percentDecode(text, false);
+}
 
 std::string UrlCodec::decodeFormComponent(std::string_view text) {
     return percentDecode(text, true);
@@ -89,8 +100,8 @@ QueryPairs UrlCodec::parseQueryString(std::string_view query, bool plusAsBlank) 
         if (part.empty()) continue;
         size_t eq = part.find('=');
         std::string_view key = part.substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view{}
-                                                              : part.substr(eq + 1);
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1);
         pairs.emplace_back(percentDecode(key, plusAsBlank), percentDecode(value, plusAsBlank));
     }
     return pairs;

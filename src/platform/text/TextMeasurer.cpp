@@ -29,7 +29,9 @@ void TextMeasurer::install(std::shared_ptr<TextMeasurer> measurer) {
     ++s.generation;
 }
 
-uint64_t TextMeasurer::generation() { return state().generation; }
+uint64_t TextMeasurer::generation() {
+    return state().generation;
+}
 
 float FixedAdvanceMeasurer::textWidth(const std::string& utf8, const TextStyle& style) {
     // Integer arithmetic before the one division keeps whole-number results exact,
@@ -37,6 +39,8 @@ float FixedAdvanceMeasurer::textWidth(const std::string& utf8, const TextStyle& 
     return static_cast<float>(utf8::length(utf8)) * 55.0f * style.size / 100.0f;
 }
 
-float FixedAdvanceMeasurer::lineHeight(const TextStyle& style) { return style.size * 12.0f / 10.0f; }
+float FixedAdvanceMeasurer::lineHeight(const TextStyle& style) {
+    return style.size * 12.0f / 10.0f;
+}
 
 } // namespace tribolan

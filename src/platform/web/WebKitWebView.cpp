@@ -214,7 +214,8 @@ void WebKitWebView::place() {
 
 void WebKitWebView::uriChanged(const char* uri) {
     std::string url = uri ? uri : "";
-    if (url == location_) return;
+    // A failed load clears the address for a moment: that is no new location.
+    if (url.empty() || url == location_) return;
     location_ = url;
     notifyLocationChange(url);
 }

@@ -35,13 +35,20 @@ std::string trim(const std::string& text) {
 
 const char* reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -87,7 +94,8 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     char wake = 'x';
     (void)!::write(wakePipe_[1], &wake, 1);
     if (thread_.joinable()) thread_.join();
-    for (int fd : heldConnections_) ::close(fd);
+    for (int fd : heldConnections_)
+        ::close(fd);
     ::close(listenFd_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
@@ -221,12 +229,13 @@ void LoopbackHttpServer::serve(int fd) {
         reply.body = "<html><body><h1>404 Not Found</h1></body></html>";
     }
 
-    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                      reasonPhrase(reply.status) + "\r\n";
+    std::string out =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n";
-    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
     out += "\r\n";
     out += reply.body;
     writeAll(fd, out);

@@ -1,0 +1,189 @@
+#include "app/GameApp.h"
+
+#include "app/GameWiring.h"
+#include "core/Engine.h"
+#include "core/Singleton.h"
+#include "platform/analytics/JsonLinesTracker.h"
+#include "platform/analytics/RecordingTracker.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/audio/SdlMixerAudio.h"
+#include "platform/display/Stage.h"
+#include "platform/files/AppFolders.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/log/TraceLog.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/settings/SettingsKeys.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Random.h"
+#include "platform/time/Scheduler.h"
+#include "platform/web/DefaultWebViewFactory.h"
+#include "platform/web/RecordingBrowser.h"
+#include "platform/web/ScriptedWebViewFactory.h"
+#include "platform/web/SdlBrowser.h"
+
+#include <filesystem>
+#include <random>
+
+namespace tribolan {
+
+namespace fs = std::filesystem;
+
+GameApp::GameApp(GameOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+    // The shell and its screens go before the services they use.
+    if (engine_) engine_->removeFromParent();
+    engine_.reset();
+    if (stage_) stage_->removeChildren();
+}
+
+void GameApp::loadSettings() {
+    settings_ = std::make_unique<AppSettings>();
+    fs::path file = options_.settingsFile.empty() ? fs::path(dataDir_) / "settings.json"
+                                                  : fs::path(options_.settingsFile);
+    if (!options_.settingsFile.empty() || fs::exists(file)) settings_->loadFile(file);
+    if (!options_.serverUrl.empty()) settings_->set(SettingsKeys::serverBaseUrl, options_.serverUrl);
+}
+
+bool GameApp::init(std::string& error) {
+    std::optional<fs::path> dataOverride, installOverride;
+    if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
+    if (!options_.installDir.empty()) installOverride = fs::path(options_.installDir);
+    AppFolders folders = AppFolders::discover(dataOverride, installOverride);
+    if (!folders.createDataDir()) {
+        error = "cannot create the data folder " + folders.dataDir.string();
+        return false;
+    }
+    dataDir_ = folders.dataDir.string();
+    installDir_ = folders.installDir.string();
+    loadSettings();
+
+    if (options_.virtualClock) {
+        auto clock = std::make_unique<VirtualClock>();
+        clock->setLocalNow(SystemClock().localNow());
+        virtualClock_ = clock.get();
+        clock_ = std::move(clock);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    scheduler_ = std::make_unique<Scheduler>(*clock_);
+    random_ = std::make_unique<Random>(options_.seed ? *options_.seed : std::random_device{}());
+    stage_ = std::make_shared<Stage>();
+    stage_->name = "stage";
+
+    fonts_ = std::make_shared<FontLibrary>(settings_->getString(SettingsKeys::fontDir));
+    WindowOptions windowOptions;
+    windowOptions.headless = options_.headless;
+    windowOptions.fullscreen = options_.fullscreen;
+    windowOptions.stageColor = 0xF3EDE4;
+    window_ = std::make_unique<SdlWindow>(*stage_, fonts_, windowOptions);
+    if (!window_->open(&error)) return false;
+
+    layouts_ = std::make_unique<LayoutLibrary>();
+    const fs::path layoutDir = fs::path(installDir_) / "assets" / "layouts";
+    if (!fs::is_directory(layoutDir)) {
+        error = "no layouts in " + layoutDir.string() + " (see --assets-dir)";
+        return false;
+    }
+    if (!layouts_->loadFolder(layoutDir.string()))
+        TraceLog::write("Some layouts have problems; the game goes on with the others");
+
+    makeServices();
+    GameWiring::install(*this);
+    return true;
+}
+
+void GameApp::makeServices() {
+    http_ = std::make_unique<HttpClient>();
+    http_->setConnectTimeout(
+        std::chrono::milliseconds(settings_->getInt(SettingsKeys::httpConnectTimeoutMs)));
+    http_->setTotalTimeout(
+        std::chrono::milliseconds(settings_->getInt(SettingsKeys::httpTotalTimeoutMs)));
+
+    if (options_.testBackends) {
+        audio_ = std::make_unique<RecordingAudio>();
+        browser_ = std::make_shared<RecordingBrowser>();
+        webViews_ = std::make_unique<ScriptedWebViewFactory>();
+        analytics_ = std::make_unique<RecordingTracker>();
+    } else {
+        audio_ = options_.headless ? std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>())
+                                   : std::make_unique<SdlMixerAudio>();
+        browser_ = std::make_shared<SdlBrowser>();
+        SdlWindow* window = window_.get();
+        webViews_ = options_.headless
+                        ? std::unique_ptr<WebViewFactory>(std::make_unique<ScriptedWebViewFactory>())
+                        : makeDefaultWebViewFactory(browser_, [window] {
+                              return StageToScreen::forWindow(window->sdlWindow(), 1280, 720);
+                          });
+        JsonLinesTracker::Options tracking;
+        tracking.accountId = settings_->getString(SettingsKeys::analyticsAccountId);
+        tracking.file = fs::path(dataDir_) / "analytics.jsonl";
+        tracking.collectorUrl = settings_->getString(SettingsKeys::analyticsCollectorUrl);
+        HttpClient* http = http_.get();
+        tracking.sender = [http](const std::string& url, const std::string& json) {
+            http->send(HttpRequest::postBody(url, json, "application/json"),
+                       [](const HttpResponse&) {});
+        };
+        analytics_ = std::make_unique<JsonLinesTracker>(tracking, *clock_);
+    }
+
+    services_.clock = clock_.get();
+    services_.scheduler = scheduler_.get();
+    services_.random = random_.get();
+    services_.stage = stage_.get();
+    services_.layouts = layouts_.get();
+    services_.http = http_.get();
+    services_.audio = audio_.get();
+    services_.webViews = webViews_.get();
+    services_.browser = browser_.get();
+    services_.analytics = analytics_.get();
+    services_.settings = settings_.get();
+    services_.dataDir = dataDir_;
+    services_.installDir = installDir_;
+    services_.quit = [this] { requestQuit(); };
+    SdlWindow* window = window_.get();
+    services_.keepAwake = [window](bool awake) { window->setKeepAwake(awake); };
+
+    // The tracker the session state hands to the controllers is the run's tracker.
+    AnalyticsTracker* tracker = analytics_.get();
+    Singleton::getInstance().hooks.makeTracker = [tracker] {
+        return std::shared_ptr<AnalyticsTracker>(tracker, [](AnalyticsTracker*) {});
+    };
+}
+
+void GameApp::startGame() {
+    engine_ = Engine::create(services_, GameWiring::screens(), GameWiring::engineHooks());
+    stage_->addChild(engine_);
+}
+
+bool GameApp::showSymbol(const std::string& className) {
+    auto symbol = layouts_->create(className);
+    if (!symbol) return false;
+    stage_->addChild(symbol);
+    return true;
+}
+
+void GameApp::frame(int64_t advanceMs) {
+    if (virtualClock_ && advanceMs > 0) virtualClock_->advance(advanceMs);
+    if (!window_->pollEvents()) quit_ = true;
+    scheduler_->update();
+    stage_->enterFrame();
+    http_->poll();
+    audio_->poll();
+    webViews_->pumpEvents();
+    if (!options_.headless) window_->present();
+}
+
+bool GameApp::running() const { return !quit_ && !window_->quitRequested(); }
+
+void GameApp::requestQuit() { quit_ = true; }
+
+bool GameApp::screenshot(const std::string& path, std::string& error) const {
+    return Screenshot::save(*stage_, fonts_, path, 0xF3EDE4, &error);
+}
+
+} // namespace tribolan

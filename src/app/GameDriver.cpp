@@ -1,0 +1,151 @@
+#include "app/GameDriver.h"
+
+#include "app/GameApp.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/layout/InstancePath.h"
+#include "platform/net/HttpClient.h"
+
+#include <chrono>
+#include <vector>
+
+namespace tribolan {
+namespace {
+
+bool answersTo(const DisplayObject& object, const std::string& name) {
+    return object.name == name || object.className == name;
+}
+
+void collect(const Container& root, const std::string& name, std::vector<DisplayObjectPtr>& out) {
+    for (const auto& child : root.children()) {
+        if (answersTo(*child, name)) out.push_back(child);
+        if (auto c = std::dynamic_pointer_cast<Container>(child)) collect(*c, name, out);
+    }
+}
+
+bool isWithin(const DisplayObject* object, const DisplayObject* ancestor) {
+    for (const DisplayObject* o = object; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error) const {
+    DisplayObjectPtr current = app_.stage().shared_from_this();
+    auto names = InstancePath::split(path);
+    if (names.empty()) {
+        error = "empty path";
+        return nullptr;
+    }
+    for (const auto& name : names) {
+        auto container = std::dynamic_pointer_cast<Container>(current);
+        std::vector<DisplayObjectPtr> found;
+        if (container) collect(*container, name, found);
+        if (found.empty()) {
+            error = "\"" + path + "\" names nothing (no \"" + name + "\")";
+            return nullptr;
+        }
+        if (found.size() > 1) {
+            error = "\"" + path + "\" names " + std::to_string(found.size()) + " objects (\"" + name +
+                    "\" is ambiguous)";
+            return nullptr;
+        }
+        current = found.front();
+    }
+    return current;
+}
+
+bool GameDriver::pointAt(const std::string& path, Point& where, std::string& error) const {
+    auto object = find(path, error);
+    if (!object) return false;
+    if (!object->visibleOnStage()) {
+        error = "\"" + path + "\" is not visible";
+        return false;
+    }
+    Rect r = object->globalMatrix().apply(object->localBounds());
+    where = {r.x + r.width / 2, r.y + r.height / 2};
+    auto hit = app_.stage().hitTest(where);
+    // The tap reaches the object, something inside it, or a container that takes the
+    // pointer for it; anything else lies on top of it.
+    if (!hit || !(isWithin(hit.get(), object.get()) || isWithin(object.get(), hit.get()))) {
+        error = "\"" + path + "\" is covered by " +
+                (hit ? (hit->name.empty() ? hit->className : hit->name) : std::string("the stage"));
+        return false;
+    }
+    return true;
+}
+
+bool GameDriver::tap(const std::string& path, std::string& error) {
+    Point p;
+    if (!pointAt(path, p, error)) return false;
+    Stage& stage = app_.stage();
+    stage.pointerMove(p);
+    stage.pointerDown(p);
+    stage.pointerUp(p);
+    frames(1);
+    return true;
+}
+
+bool GameDriver::press(const std::string& path, std::string& error) {
+    Point p;
+    if (!pointAt(path, p, error)) return false;
+    app_.stage().pointerMove(p);
+    app_.stage().pointerDown(p);
+    frames(1);
+    return true;
+}
+
+bool GameDriver::release(const std::string& path, std::string& error) {
+    Point p;
+    if (!pointAt(path, p, error)) return false;
+    app_.stage().pointerMove(p);
+    app_.stage().pointerUp(p);
+    frames(1);
+    return true;
+}
+
+bool GameDriver::type(const std::string& path, const std::string& text, std::string& error) {
+    auto field = std::dynamic_pointer_cast<TextField>(find(path, error));
+    if (!field) {
+        if (error.empty()) error = "\"" + path + "\" is not a text field";
+        return false;
+    }
+    if (field->type != TextFieldType::Input) {
+        error = "\"" + path + "\" is not an input field";
+        return false;
+    }
+    field->setText(text);
+    field->dispatchEvent(events::TEXT_CHANGE);
+    frames(1);
+    return true;
+}
+
+bool GameDriver::keyBack() {
+    bool kept = app_.stage().keyDown(Key::Back);
+    frames(1);
+    return kept;
+}
+
+void GameDriver::frames(int count) {
+    for (int i = 0; i < count; ++i) app_.frame(kFrameMs);
+}
+
+void GameDriver::advance(int64_t ms) {
+    for (int64_t done = 0; done < ms; done += kFrameMs) app_.frame(std::min(kFrameMs, ms - done));
+}
+
+bool GameDriver::waitNet(int64_t maxRealMs) {
+    auto start = std::chrono::steady_clock::now();
+    while (app_.http().inFlight() > 0) {
+        auto spent = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() > maxRealMs)
+            return false;
+        app_.http().waitForActivity(10);
+        app_.frame(kFrameMs);
+    }
+    frames(1);
+    return true;
+}
+
+} // namespace tribolan

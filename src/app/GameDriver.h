@@ -1,0 +1,55 @@
+#pragma once
+// GameDriver: drives a running game the way a player would, for automation scripts
+// and end-to-end tests: it finds objects by instance path, taps them where they are
+// drawn, types into input fields, presses the back key, runs frames on the virtual
+// clock and waits for the network.
+//
+// A path is instance names joined by "/", each looked up among the descendants of the
+// object the previous one found (the first among the stage's); an object made from a
+// symbol or by code answers to its class name too. A path must name exactly one
+// object.
+
+#include "platform/display/DisplayObject.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tribolan {
+
+class GameApp;
+
+class GameDriver {
+public:
+    /// One display frame at 30 frames per second.
+    static constexpr int64_t kFrameMs = 33;
+
+    explicit GameDriver(GameApp& app) : app_(app) {}
+
+    /// The one object at the path; nullptr with the reason otherwise.
+    DisplayObjectPtr find(const std::string& path, std::string& error) const;
+
+    /// A press and release on the middle of the object, then one frame. Fails when the
+    /// object is hidden or something else lies on top of it.
+    bool tap(const std::string& path, std::string& error);
+    bool press(const std::string& path, std::string& error);
+    bool release(const std::string& path, std::string& error);
+    /// Replaces the text of an input field.
+    bool type(const std::string& path, const std::string& text, std::string& error);
+    /// The device's back key; true when the game kept it from the system.
+    bool keyBack();
+
+    void frames(int count);
+    /// Runs frames until the virtual clock has moved by ms.
+    void advance(int64_t ms);
+    /// Runs frames until no request is in flight, at most maxRealMs of real time.
+    bool waitNet(int64_t maxRealMs = 20000);
+
+    GameApp& app() const { return app_; }
+
+private:
+    bool pointAt(const std::string& path, Point& where, std::string& error) const;
+
+    GameApp& app_;
+};
+
+} // namespace tribolan

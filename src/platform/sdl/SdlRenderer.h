@@ -1,0 +1,118 @@
+#pragma once
+// SdlRenderer: draws a display list onto an SDL_Renderer. It walks the tree back to
+// front, composing each object's transform with its parent's and multiplying alpha
+// down the tree; invisible objects and fully transparent ones draw nothing, nor do
+// their children. Shapes and SVG art are rasterised anti-aliased (through SDL_image's
+// SVG reader) at the pixel size they cover on the output, text is rasterised by
+// SDL_ttf at size x output scale, and every picture is kept in a bounded texture
+// cache. Each object remembers which cache entries it drew with, so a frame in which
+// nothing changed makes no texture and hashes no text. Scroll panes clip their
+// content (nested clips intersect); text fields clip to their box unless auto-sized.
+// Rotated objects are drawn with SDL_RenderCopyEx (scale taken from the matrix; skew
+// is not drawn). Plain unrotated rectangles are filled directly, without a texture.
+//
+// The output scale (pixels per stage unit) is read from the renderer's logical-size
+// scale at each frame. The SDL_Renderer must outlive this object.
+
+#include "platform/display/Geometry.h"
+#include "platform/sdl/TextureCache.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Rect;
+
+namespace tribolan {
+
+class Bitmap;
+class DisplayObject;
+class FontLibrary;
+class Shape;
+class TextField;
+class ScrollPane;
+struct TextStyle;
+
+class SdlRenderer {
+public:
+    struct FrameStats {
+        int objects = 0;   ///< objects drawn or walked through
+        int drawCalls = 0; ///< textures copied and rectangles filled
+        int culled = 0;    ///< pictures outside the target or the clip
+        int rasterised = 0;///< textures made in this frame
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
+                size_t cacheBudgetBytes = TextureCache::kDefaultBudget);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Clears the whole target (letterbox bars included) to 0xRRGGBB.
+    void clear(uint32_t color);
+    /// Fills a rectangle of the stage with 0xRRGGBB (the stage's background).
+    void fill(const Rect& stageRect, uint32_t color, float alpha = 1);
+    /// Draws a tree placed by its own transform on the stage. Does not present.
+    void render(const DisplayObject& root);
+    /// Draws a tree whose parent space maps to the stage by `parent`.
+    void render(const DisplayObject& root, const Matrix& parent);
+
+    /// Pixels per stage unit in the last frame.
+    float outputScale() const { return scale_; }
+    const FrameStats& lastFrame() const { return stats_; }
+    TextureCache& cache() { return cache_; }
+    /// Drops every texture (they are made again when next drawn).
+    void clearCache();
+
+    /// Largest side of a texture made for one picture (bigger ones are stretched).
+    static constexpr int kMaxTextureSide = 4096;
+
+private:
+    struct Placement;
+    struct ShapeMemo;
+    struct TextMemo;
+    struct BitmapMemo;
+    using EntryPtr = TextureCache::EntryPtr;
+
+    void drawObject(const DisplayObject& object, const Matrix& m, float alpha);
+    void drawShape(const Shape& shape, const Matrix& m, float alpha, const Placement& p,
+                   bool memoise);
+    void drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha, const Placement& p);
+    void drawText(const TextField& field, const Matrix& m, float alpha, const Placement& p);
+    void drawScrollBar(const ScrollPane& pane, const Matrix& m, float alpha);
+    void drawTexture(const TextureCache::Entry& entry, const Rect& local, const Matrix& m,
+                     float alpha, const Placement& p);
+    void fillRect(const Rect& local, const Matrix& m, uint32_t color, float alpha);
+
+    EntryPtr rasteriseSvg(const std::string& key, const std::string& document, int width,
+                          int height, const std::string& what);
+    EntryPtr textLine(const std::string& line, const TextStyle& style, int pixelSize);
+    int pixelSide(float units) const;
+    /// Reads the output scale and the target's extent in render coordinates.
+    void readTarget();
+
+    /// Clip rectangles in render coordinates; false when the new clip is empty.
+    bool pushClip(const Rect& renderRect);
+    void popClip();
+    bool visibleInClip(const Rect& renderRect) const;
+    void sweepMemos();
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<FontLibrary> fonts_;
+    TextureCache cache_;
+    float scale_ = 1;
+    int maxTextureSide_ = kMaxTextureSide;
+    FrameStats stats_;
+    uint64_t frames_ = 0;
+    uint64_t nextBitmapId_ = 1;
+    Rect target_;                 ///< the whole target in render coordinates
+    std::vector<Rect> clips_;     ///< render coordinates, innermost last
+    std::unordered_map<const DisplayObject*, std::unique_ptr<ShapeMemo>> shapeMemos_;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<TextMemo>> textMemos_;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<BitmapMemo>> bitmapMemos_;
+};
+
+} // namespace tribolan

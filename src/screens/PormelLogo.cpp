@@ -1,0 +1,117 @@
+#include "screens/PormelLogo.h"
+
+#include "core/Constants.h"
+#include "core/Singleton.h"
+#include "platform/log/TraceLog.h"
+#include "storage/DbController.h"
+#include "sync/WebServiceTransport.h"
+
+namespace tribolan {
+
+PormelLogo::PormelLogo() = default;
+
+PormelLogo::~PormelLogo() {
+    *alive_ = false;
+    releaseListeners();
+}
+
+void PormelLogo::onLayoutBuilt() {
+    addFrameScript(74, [this](Clip&) { waitForDatabase(); });
+    addFrameScript(75, [this](Clip&) {
+        stop();
+        dispatchEvent(Constants::END_SPLASH_SCREEN);
+    });
+}
+
+void PormelLogo::waitForDatabase() {
+    stop();
+    if (listening_ || ended_) return;
+    listening_ = true;
+    popup_ = std::dynamic_pointer_cast<Container>(getChildByName("updatePopup"));
+    if (popup_) {
+        msg_ = std::dynamic_pointer_cast<TextField>(popup_->findDescendant("msg"));
+        percentage_ = std::dynamic_pointer_cast<TextField>(popup_->findDescendant("percentage"));
+        btRetry_ = std::dynamic_pointer_cast<Button>(popup_->findDescendant("btRetry"));
+        popup_->visible = false;
+        if (btRetry_) btRetry_->visible = false;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    DbController::setProgressUpdateListener([this, alive](int p) {
+        if (!alive.expired()) onProgress(p);
+    });
+    DbController::setDbReadyListener([this, alive] {
+        if (!alive.expired()) end();
+    });
+    DbController::setOpenFailureListener([this, alive](const std::string& message) {
+        if (!alive.expired()) onOpenFailure(message);
+    });
+    connectivity_ = WebServiceTransport::addConnectivityListener([this, alive](bool connected) {
+        if (!alive.expired()) onConnectivity(connected);
+    });
+}
+
+void PormelLogo::onProgress(int p) {
+    try {
+        if (ended_) return;
+        stop();
+        if (popup_) popup_->visible = true;
+        if (percentage_) percentage_->setText(std::to_string(p) + "%");
+        if (p > 99) {
+            if (popup_) popup_->visible = false;
+            end();
+        }
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Splash progress listener: ") + e.what());
+    }
+}
+
+void PormelLogo::onConnectivity(bool connected) {
+    if (connected || ended_ || !popup_) return;
+    if (msg_) {
+        keptMessage_ = msg_->text();
+        msg_->setText("É necessário estar conectado a internet na primeira vez que abre o jogo "
+                      "para atualização dos dados.");
+    }
+    if (percentage_) percentage_->visible = false;
+    if (btRetry_) {
+        btRetry_->setLabel("Tentar Novamente");
+        btRetry_->visible = true;
+        retryClick_ = btRetry_->addEventListener(events::CLICK, [this](const Event&) { retry(); });
+    }
+    popup_->visible = true;
+}
+
+void PormelLogo::retry() {
+    if (msg_) msg_->setText(keptMessage_);
+    if (percentage_) percentage_->visible = true;
+    if (btRetry_) btRetry_->visible = false;
+    retryClick_.reset();
+    if (auto db = Singleton::getInstance().dbControl) db->openSuccess();
+}
+
+void PormelLogo::onOpenFailure(const std::string& message) {
+    if (ended_ || !popup_) return;
+    if (msg_) msg_->setText(message);
+    if (percentage_) percentage_->visible = false;
+    if (btRetry_) btRetry_->visible = false;
+    popup_->visible = true;
+}
+
+void PormelLogo::end() {
+    if (ended_) return;
+    ended_ = true;
+    releaseListeners();
+    gotoAndPlay(75);
+}
+
+void PormelLogo::releaseListeners() {
+    if (!listening_) return;
+    listening_ = false;
+    DbController::setProgressUpdateListener(nullptr);
+    DbController::setDbReadyListener(nullptr);
+    DbController::setOpenFailureListener(nullptr);
+    connectivity_.reset();
+    retryClick_.reset();
+}
+
+} // namespace tribolan

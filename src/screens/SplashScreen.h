@@ -1,0 +1,23 @@
+#pragma once
+// SplashScreen: the first screen. It plays its own animation; on frame 73 it stops and
+// starts its logo clip `pormelLogo`, which waits for the database; when the logo has
+// ended the splash raises END_SPLASH_SCREEN itself.
+//
+// Raises: END_SPLASH_SCREEN.
+
+#include "platform/display/Clip.h"
+#include "platform/layout/LayoutAware.h"
+
+namespace tribolan {
+
+class SplashScreen : public Clip, public LayoutAware {
+public:
+    void onLayoutBuilt() override;
+    /// Registers this class and the logo's with the layout class registry.
+    static void registerClasses();
+
+private:
+    ListenerHandle logoEnded_;
+};
+
+} // namespace tribolan

@@ -1,0 +1,360 @@
+#include "sync/InitialController.h"
+
+#include "core/Singleton.h"
+#include "platform/log/TraceLog.h"
+#include "storage/DbController.h"
+#include "storage/SQLCreator.h"
+#include "sync/JsonFields.h"
+#include "sync/LocalQueries.h"
+#include "sync/MainMenu.h"
+#include "sync/QuestionUpdate.h"
+#include "sync/ServerEndpoints.h"
+#include "sync/WebServiceTransport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace tribolan {
+namespace {
+
+std::shared_ptr<InitialController>& currentSlot() {
+    static std::shared_ptr<InitialController> current;
+    return current;
+}
+
+void runStatement(const Statement& statement, std::function<void(const DbResult&)> cb = {}) {
+    if (auto db = Singleton::getInstance().dbControl) db->run(statement, std::move(cb));
+}
+
+} // namespace
+
+std::shared_ptr<InitialController> InitialController::create(Engine& engine, bool ui) {
+    std::shared_ptr<InitialController> controller(new InitialController(engine, ui));
+    controller->name = "InitialController";
+    controller->className = "InitialController";
+    currentSlot() = controller;
+    WebServiceTransport::loadingLocksCheck = [] {
+        if (auto current = currentSlot()) current->checkLoadingLocks();
+    };
+    controller->start();
+    return controller;
+}
+
+InitialController::InitialController(Engine& engine, bool ui)
+    : ScreenController(engine), ui_(ui), questions_(std::make_unique<QuestionUpdate>(*this)) {}
+
+InitialController::~InitialController() = default;
+
+std::shared_ptr<InitialController> InitialController::currentInstance() { return currentSlot(); }
+
+void InitialController::resetForTests() {
+    currentSlot().reset();
+    WebServiceTransport::loadingLocksCheck = nullptr;
+}
+
+std::weak_ptr<InitialController> InitialController::weakSelf() {
+    return std::static_pointer_cast<InitialController>(shared_from_this());
+}
+
+void InitialController::start() {
+    if (!ui_) return;
+    Singleton& state = Singleton::getInstance();
+    // The player row comes first: the overlays find no screen yet and stay as they are.
+    LocalQueries::fetchPlayerInfo2(state.playerId, [this](const DbResult& result) {
+        if (!result || result->empty()) {
+            TraceLog::write("Main menu: no player row for id " +
+                            std::to_string(Singleton::getInstance().playerId) +
+                            "; nothing to synchronise");
+            return;
+        }
+        const DbRow& row = result->front();
+        readyToSync = true;
+        socialId = static_cast<int>(row.getInt("SOCIAL_NET_TYPE", -1));
+        if (isUniversityPlayer())
+            Singleton::getInstance().playerIdExt = static_cast<int>(row.getInt("ID_EXT", -1));
+        runSync();
+    });
+    menu_ = std::make_unique<MainMenu>(*this);
+    menu_->build();
+}
+
+void InitialController::dispose() {
+    if (menu_) menu_->dispose();
+}
+
+void InitialController::runSync() {
+    if (!readyToSync || locks_.anyKnown()) return;
+    Singleton& state = Singleton::getInstance();
+    locks_.take(LoadingLocks::QUESTIONS);
+    auto self = weakSelf();
+    if (isUniversityPlayer()) {
+        locks_.take(LoadingLocks::MATCH);
+        ServerEndpoints::getMatchInfo(state.playerIdExt, state.matchId,
+                                      [self](const nlohmann::json* reply) {
+                                          if (auto me = self.lock()) me->setMatch(reply);
+                                      });
+    } else {
+        updatePlayer();
+    }
+    updateCategories();
+    ServerEndpoints::fetchSettings(
+        [](const nlohmann::json* reply) {
+            if (reply) LocalQueries::insertSettings(*reply);
+        });
+}
+
+void InitialController::updateCategories() {
+    auto self = weakSelf();
+    ServerEndpoints::getCategoriesEnabled([self](const nlohmann::json* reply) {
+        if (auto me = self.lock()) me->onCategories(reply);
+    });
+}
+
+void InitialController::onCategories(const nlohmann::json* reply) {
+    if (!reply) return;
+    if (!reply->is_array()) {
+        reportSyncProblem("categories reply is not a list");
+        return;
+    }
+    LocalQueries::deleteCategories();
+    for (const auto& record : *reply) {
+        auto id = JsonFields::integer(record, "ID");
+        if (!id) continue;
+        bool enabled = JsonFields::flag(record, "ENABLED") && !JsonFields::flag(record, "DELETED");
+        bool stored = false;
+        runStatement(SQLCreator::getInstance().insertCategory(*id, JsonFields::text(record, "NAME"),
+                                                              enabled),
+                     [&stored](const DbResult&) { stored = true; });
+        if (stored && categoryCallback) categoryCallback();
+    }
+}
+
+void InitialController::setMatch(const nlohmann::json* record, std::function<void()> completion) {
+    if (!record) {
+        reportSyncProblem("no match record");
+        return;
+    }
+    applyMatch(*record, std::move(completion));
+}
+
+void InitialController::applyMatch(const nlohmann::json& record, std::function<void()> completion) {
+    Singleton& state = Singleton::getInstance();
+    state.newPlayer = JsonFields::has(record, "ID") && JsonFields::integerOr(record, "ID", 0) == -1;
+    int id = static_cast<int>(JsonFields::integerOr(record, "ID", -1));
+    if (state.matchId == -1) id = -1;
+    if (id != -1 && !JsonFields::has(record, "CHARACTER_SEX")) {
+        reportSyncProblem("match record without CHARACTER_SEX");
+        return;
+    }
+    state.matchId = id;
+
+    auto self = weakSelf();
+    auto afterStore = [self, id, completion](const DbResult&) {
+        auto me = self.lock();
+        if (!me) return;
+        if (me->menu_) me->menu_->applyContinueRule();
+        if (WebServiceTransport::connected)
+            me->updatePlayer(id == -1, completion);
+        else
+            me->updatePlayer(id == -1);
+        if (!WebServiceTransport::connected && completion) completion();
+    };
+    if (id == -1) {
+        runStatement(Statement("UPDATE PLAYER SET MATCH = -1"), afterStore);
+        return;
+    }
+    auto storeMatch = [record, id, afterStore](const DbResult&) {
+        Singleton& s = Singleton::getInstance();
+        std::string sex = JsonFields::textOr(record, "CHARACTER_SEX");
+        int64_t won = std::max<int64_t>(JsonFields::integerOr(record, "CORRECT_ANSWERS", 0),
+                                        s.corrAnsQuestions);
+        int64_t lost = std::max<int64_t>(JsonFields::integerOr(record, "INCORRECT_ANSWERS", 0),
+                                         s.incorrAnsQuestions);
+        runStatement(Statement("UPDATE PLAYER SET MATCH = ?, SEX = ?, SEX_CHAR = ?, "
+                               "CORR_ANSD_QUEST = ?, INCORR_ANSD_QUEST = ?, CURR_LVL_POINTS = ?, "
+                               "PLEVEL = ?",
+                               {dbInt(id), dbText(sex), dbText(sex), dbInt(won), dbInt(lost),
+                                dbInt(JsonFields::integerOr(record, "POINTS_ON_LVL", 0)),
+                                dbInt(JsonFields::integerOr(record, "PLAYER_LEVEL", 0))}),
+                     afterStore);
+    };
+    if (!JsonFields::flag(record, "CONT_FROM_MATCH", true)) {
+        TraceLog::write("Should clean DB.");
+        clearMatchInfo(storeMatch);
+    } else {
+        storeMatch(DbResult{});
+    }
+}
+
+void InitialController::clearMatchInfo(std::function<void(const DbResult&)> completion) {
+    runStatement(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 0, IS_CORRECT = NULL"),
+                 [completion](const DbResult&) {
+                     runStatement(Statement("UPDATE QUESTION_STEP SET IS_CORRECT = NULL"),
+                                  [completion](const DbResult&) {
+                                      runStatement(Statement("UPDATE PLAYER SET POINTS = 0, "
+                                                             "PLEVEL = 0, CORR_ANSD_QUEST = 0, "
+                                                             "INCORR_ANSD_QUEST = 0"),
+                                                   [completion](const DbResult& r) {
+                                                       if (completion) completion(r);
+                                                   });
+                                  });
+                 });
+}
+
+std::vector<UploadStep> InitialController::walkSteps(int64_t firstStepId) const {
+    std::vector<UploadStep> steps;
+    std::set<int64_t> walked;
+    int64_t stepId = firstStepId;
+    // A chain that leads back to a step already walked stops there.
+    while (stepId != 0 && walked.insert(stepId).second) {
+        DbResult result;
+        bool ran = false;
+        runStatement(Statement("SELECT IS_CORRECT, ID_NEXT_STEP FROM QUESTION_STEP WHERE ID = ?",
+                               {dbInt(stepId)}),
+                     [&](const DbResult& r) {
+                         result = r;
+                         ran = true;
+                     });
+        if (!ran || !result || result->empty() || result->front().isNull("IS_CORRECT")) break;
+        const DbRow& row = result->front();
+        steps.push_back({static_cast<int>(stepId), row.getInt("IS_CORRECT") == 1});
+        stepId = row.getInt("ID_NEXT_STEP", 0);
+    }
+    return steps;
+}
+
+void InitialController::updatePlayer(bool resetAnswers, std::function<void()> completion) {
+    DbResult answered;
+    runStatement(Statement("SELECT ID, IS_CORRECT, ID_NEXT_STEP, LIKE, LEVEL FROM QUESTION_ROOT "
+                           "WHERE ALREADY_ANSWER = 1"),
+                 [&answered](const DbResult& r) { answered = r; });
+    if (completion) {
+        auto once = std::make_shared<std::function<void()>>(std::move(completion));
+        progressCallback = [this, once](int percent) {
+            if (percent < 100 || !*once) return;
+            auto fn = std::move(*once);
+            *once = nullptr;
+            progressCallback = nullptr;
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                TraceLog::write(std::string("New game completion failed: ") + e.what());
+            }
+        };
+    }
+    Singleton& state = Singleton::getInstance();
+    if (!isUniversityPlayer()) {
+        std::vector<int> rootIds;
+        if (!resetAnswers && answered)
+            for (const auto& row : *answered) rootIds.push_back(static_cast<int>(row.getInt("ID")));
+        updateQuestions(false, rootIds, true);
+        return;
+    }
+    std::vector<UploadRoot> entries;
+    if (!resetAnswers && answered) {
+        for (const auto& row : *answered) {
+            UploadRoot root;
+            root.idRoot = static_cast<int>(row.getInt("ID"));
+            root.correct = row.getInt("IS_CORRECT") == 1;
+            root.like = static_cast<int>(row.getInt("LIKE"));
+            root.level = static_cast<int>(row.getInt("LEVEL"));
+            root.steps = walkSteps(row.getInt("ID_NEXT_STEP", 0));
+            entries.push_back(root);
+        }
+    }
+    setQuestionsJson(entries);
+    auto self = weakSelf();
+    ServerEndpoints::updatePlayerStatus(state.playerIdExt, state.matchId, questionsJson,
+                                        state.currLvl, state.isMan,
+                                        [self](const nlohmann::json* reply) {
+                                            if (auto me = self.lock()) me->updateMatch(reply);
+                                        });
+}
+
+void InitialController::setQuestionsJson(const std::vector<UploadRoot>& entries) {
+    questionsJson = AnswersUpload::build(Singleton::getInstance().matchId, entries);
+    TraceLog::write("QUESTIONS JSON: " + nlohmann::json(questionsJson).dump());
+}
+
+void InitialController::updateMatch(const nlohmann::json* reply) {
+    if (!reply || !reply->is_object() || !JsonFields::has(*reply, "CURRENT_MATCH") ||
+        !JsonFields::has(*reply, "PLAYER_LEVEL")) {
+        reportSyncProblem("match state reply missing or incomplete");
+        return;
+    }
+    const nlohmann::json& r = *reply;
+    Singleton& state = Singleton::getInstance();
+    // Without the bonus the points are unknown and become 0; the bonus keeps its value.
+    auto bonus = JsonFields::integer(r, "NEW_GAME_BONUS");
+    auto total = JsonFields::integer(r, "TOTAL_POINTS");
+    state.userPoints = bonus && total ? static_cast<int>(*total - *bonus) : 0;
+    if (bonus) state.bonusPoints = static_cast<int>(*bonus);
+    state.newPlayer = false;
+
+    auto self = weakSelf();
+    LocalQueries::clearAnswers([self, r] {
+        Singleton& s = Singleton::getInstance();
+        s.matchId = static_cast<int>(JsonFields::integerOr(r, "CURRENT_MATCH", s.matchId));
+        s.currLvl = static_cast<int>(JsonFields::integerOr(r, "PLAYER_LEVEL", s.currLvl));
+        runStatement(
+            Statement("UPDATE PLAYER SET MATCH = ?, CORR_ANSD_QUEST = ?, INCORR_ANSD_QUEST = ?, "
+                      "PLEVEL = ?, BONUS_POINTS = ?, POINTS = ?",
+                      {dbInt(s.matchId), dbInt(JsonFields::integerOr(r, "CORRECT_ANSWERS", 0)),
+                       dbInt(JsonFields::integerOr(r, "INCORRECT_ANSWERS", 0)), dbInt(s.currLvl),
+                       dbInt(s.bonusPoints), dbInt(s.userPoints)}),
+            [self, r](const DbResult&) {
+                if (r.contains("ROOTS") && r["ROOTS"].is_array()) {
+                    for (const auto& id : r["ROOTS"])
+                        if (id.is_number_integer())
+                            runStatement(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1 "
+                                                   "WHERE ID = ?",
+                                                   {dbInt(id.get<int64_t>())}));
+                }
+                auto me = self.lock();
+                if (!me) return;
+                me->releaseLock(LoadingLocks::MATCH);
+                me->updateQuestions();
+            });
+    });
+}
+
+void InitialController::updateQuestions(bool sia, std::vector<int> rootIds, bool updateSingleton) {
+    questions_->start(sia, std::move(rootIds), updateSingleton);
+}
+
+void InitialController::releaseLock(const std::string& name) {
+    locks_.release(name);
+    checkLoadingLocks();
+}
+
+void InitialController::reportSyncProblem(const std::string& what) {
+    TraceLog::write("Synchronisation problem: " + what);
+    syncProblem_ = true;
+    checkLoadingLocks();
+}
+
+void InitialController::checkLoadingLocks() {
+    if (!menu_ || !menu_->hasOverlays()) return;
+    const bool connected = WebServiceTransport::connected;
+    TraceLog::write(std::string("CONN: ") + (connected ? "true" : "false"));
+    TraceLog::write(std::string("SYNCE: ") + (menu_->syncErrorShown() ? "true" : "false"));
+    if ((!connected || syncProblem_) && !menu_->syncErrorShown()) {
+        auto self = weakSelf();
+        menu_->showSyncError(
+            [self] { // "Jogar": go on with the local data
+                if (auto me = self.lock()) me->menu_->hideLoading();
+            },
+            [self] { // "Tentar": synchronise again from the start
+                auto me = self.lock();
+                if (!me) return;
+                me->syncProblem_ = false;
+                me->locks_.clear();
+                me->runSync();
+            });
+        return;
+    }
+    menu_->setLoadingVisible(locks_.anyTaken());
+}
+
+} // namespace tribolan

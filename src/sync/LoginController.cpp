@@ -1,0 +1,488 @@
+#include "sync/LoginController.h"
+
+#include "core/Constants.h"
+#include "core/Engine.h"
+#include "core/Popups.h"
+#include "core/Singleton.h"
+#include "platform/display/Clip.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/layout/LayoutRequirements.h"
+#include "platform/log/TraceLog.h"
+#include "platform/net/LoopbackRedirectReceiver.h"
+#include "platform/net/OAuthCodeGrant.h"
+#include "platform/settings/AppSettings.h"
+#include "platform/settings/SettingsKeys.h"
+#include "platform/web/Browser.h"
+#include "platform/web/WebViewFactory.h"
+#include "sync/JsonFields.h"
+#include "sync/LocalQueries.h"
+#include "sync/SaveFile.h"
+#include "sync/ServerEndpoints.h"
+#include "sync/WebServiceTransport.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tribolan {
+namespace {
+
+const bool kDeclared[] = {
+    LayoutRequirements::declare("LoginScreen", {"btnFacebook", "btnGPlus", "btnLogin",
+                                                "closeWebView", "loading", "sinal"}),
+    LayoutRequirements::declare("LoginBox", {"inputName", "inputPassword", "btnLogin"}),
+    LayoutRequirements::declare("LoginErrorBox", {"btnOk"}),
+    LayoutRequirements::declare("PopUpInternet", {"text", "btOk"}),
+};
+
+std::string setting(const Engine& engine, std::string_view key) {
+    AppSettings* settings = engine.services().settings;
+    if (!settings) return "";
+    for (const auto& known : SettingsKeys::known)
+        if (known.key == key) return settings->getString(key, known.defaultValue);
+    return settings->getString(key, "");
+}
+
+std::string trimSlash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+template <class T>
+std::shared_ptr<T> piece(const Container& root, const std::string& name) {
+    auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
+    if (!found) TraceLog::write(root.className + " has no " + name);
+    return found;
+}
+
+} // namespace
+
+std::shared_ptr<LoginController> LoginController::create(Engine& engine) {
+    std::shared_ptr<LoginController> controller(new LoginController(engine));
+    controller->name = "LoginController";
+    controller->className = "LoginController";
+    controller->start();
+    return controller;
+}
+
+LoginController::LoginController(Engine& engine) : ScreenController(engine) { (void)kDeclared; }
+
+LoginController::~LoginController() {
+    if (webView_) webView_->dispose();
+}
+
+std::weak_ptr<LoginController> LoginController::weakSelf() {
+    return std::static_pointer_cast<LoginController>(shared_from_this());
+}
+
+void LoginController::start() {
+    LayoutLibrary* layouts = engine().services().layouts;
+    if (layouts) {
+        screen_ = std::dynamic_pointer_cast<Container>(layouts->create("LoginScreen"));
+        loginBox_ = std::dynamic_pointer_cast<Container>(layouts->create("LoginBox"));
+        errorBox_ = std::dynamic_pointer_cast<Container>(layouts->create("LoginErrorBox"));
+    }
+    if (!screen_) {
+        TraceLog::write("Login: no LoginScreen layout");
+        return;
+    }
+    addChild(screen_);
+    closeWebView_ = screen_->findDescendant("closeWebView");
+    loading_ = screen_->findDescendant("loading");
+    if (closeWebView_) closeWebView_->visible = false;
+    btnFacebook_ = piece<DynamicButton>(*screen_, "btnFacebook");
+    btnGPlus_ = piece<DynamicButton>(*screen_, "btnGPlus");
+    btnLogin_ = piece<DynamicButton>(*screen_, "btnLogin");
+    if (btnFacebook_) btnFacebook_->setLabel("Facebook");
+    if (btnGPlus_) btnGPlus_->setLabel("Conta Google");
+    if (btnLogin_) btnLogin_->setLabel("SIA");
+    try {
+        WebServiceTransport::updateConnectivityAnim(
+            std::dynamic_pointer_cast<Clip>(screen_->findDescendant("sinal")));
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Sinal Error: ") + e.what());
+    }
+    if (loginBox_) {
+        loginBox_->visible = false;
+        btnConfirm_ = piece<DynamicButton>(*loginBox_, "btnLogin");
+        if (auto password = piece<TextField>(*loginBox_, "inputPassword"))
+            password->displayAsPassword = true;
+    }
+    if (errorBox_) {
+        errorBox_->visible = false;
+        btnErrorOk_ = piece<DynamicButton>(*errorBox_, "btnOk");
+    }
+    if (loading_) loading_->visible = false;
+
+    const std::string saved = SaveFile(engine().services().dataDir).read();
+    if (saved.empty()) {
+        armLoginButtons();
+        return;
+    }
+    Singleton& state = Singleton::getInstance();
+    state.playerId = SaveFile::parseId(saved);
+    LocalQueries::fetchPlayerInfo2(state.playerId,
+                                   [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
+    LocalQueries::getLastTime(state.playerId, [this](const DbResult& r) { engine().handleNewDay(r); });
+    // The route to the menu waits for the shell to have taken this screen in.
+    if (Scheduler* scheduler = engine().services().scheduler) {
+        savedLoginRoute_ = scheduler->delay(0, [this] {
+            menuShown_ = true;
+            engine().customEventHandler(Constants::SHOW_MENU_SCREEN, this);
+        });
+    }
+}
+
+void LoginController::dispose() {
+    loginButtons_.clear();
+    boxButtons_.clear();
+    closeButton_.clear();
+    popupButtons_.clear();
+    grantPoll_.reset();
+    if (grant_) grant_->cancel();
+    if (webView_) {
+        webView_->dispose();
+        webView_.reset();
+    }
+    removeFromParent();
+}
+
+void LoginController::armLoginButtons() {
+    loginButtons_.clear();
+    for (auto* button : {&btnFacebook_, &btnGPlus_, &btnLogin_})
+        if (*button) (*button)->restart();
+    if (btnFacebook_)
+        loginButtons_ += btnFacebook_->addEventListener(DynamicButton::ACTIVATED,
+                                                        [this](const Event&) { startFacebook(); });
+    if (btnGPlus_)
+        loginButtons_ += btnGPlus_->addEventListener(DynamicButton::ACTIVATED,
+                                                     [this](const Event&) { startGoogle(); });
+    if (btnLogin_)
+        loginButtons_ += btnLogin_->addEventListener(DynamicButton::ACTIVATED,
+                                                     [this](const Event&) { openLoginBox(); });
+}
+
+void LoginController::silenceLoginButtons() {
+    loginButtons_.clear();
+    for (auto* button : {&btnFacebook_, &btnGPlus_, &btnLogin_})
+        if (*button) (*button)->silence();
+}
+
+// University login ---------------------------------------------------------------------
+
+void LoginController::openLoginBox() {
+    silenceLoginButtons();
+    if (!loginBox_) return;
+    Popups::centreOnStage(*loginBox_);
+    loginBox_->visible = true;
+    addChild(loginBox_);
+    boxButtons_.clear();
+    if (btnConfirm_) {
+        btnConfirm_->setLabel("Logar");
+        btnConfirm_->restart();
+        boxButtons_ += btnConfirm_->addEventListener(DynamicButton::ACTIVATED,
+                                                     [this](const Event&) { confirmLoginBox(); });
+    }
+    if (loading_) loading_->visible = false;
+}
+
+void LoginController::confirmLoginBox() {
+    boxButtons_.clear();
+    if (btnConfirm_) btnConfirm_->silence();
+    loginBox_->visible = false;
+    closeWebView(); // resets the screen and re-arms the login buttons
+    if (loading_) loading_->visible = true;
+    auto name = piece<TextField>(*loginBox_, "inputName");
+    auto password = piece<TextField>(*loginBox_, "inputPassword");
+    const std::string regNum = name ? name->text() : "";
+    const std::string secret = password ? password->text() : "";
+    if (regNum.empty() || secret.empty()) {
+        onUniversityReply(nullptr);
+        return;
+    }
+    auto self = weakSelf();
+    ServerEndpoints::loginValdoria(
+        regNum, secret,
+        [self](const nlohmann::json* reply) {
+            if (auto me = self.lock(); me && !me->disposed()) me->onUniversityReply(reply);
+        },
+        [self](const HttpFailure*) {
+            if (auto me = self.lock(); me && !me->disposed()) me->showErrorBox();
+        });
+    if (name) name->setText("");
+    if (password) password->setText("");
+}
+
+void LoginController::onUniversityReply(const nlohmann::json* reply) {
+    if (!reply || !reply->is_object() || JsonFields::integerOr(*reply, "code", -1) != 0 ||
+        !JsonFields::integer(*reply, "ID")) {
+        if (loginBox_) loginBox_->removeFromParent();
+        showErrorBox();
+        return;
+    }
+    const int id = static_cast<int>(*JsonFields::integer(*reply, "ID"));
+    Singleton::getInstance().playerIdExt = id;
+    LocalQueries::insertPlayer2(id, JsonFields::textOr(*reply, "NAME"),
+                                JsonFields::textOr(*reply, "EMAIL"),
+                                JsonFields::textOr(*reply, "SEX", "X"));
+    LocalQueries::fetchPlayerInfo4(id, [this](const DbResult& rows) { saveFile(rows); });
+}
+
+void LoginController::showErrorBox() {
+    if (!errorBox_) return;
+    Popups::centreOnStage(*errorBox_);
+    errorBox_->visible = true;
+    addChild(errorBox_);
+    boxButtons_.clear();
+    if (btnErrorOk_) {
+        btnErrorOk_->setLabel("Ok");
+        btnErrorOk_->restart();
+        boxButtons_ += btnErrorOk_->addEventListener(DynamicButton::ACTIVATED, [this](const Event&) {
+            boxButtons_.clear();
+            if (loading_) loading_->visible = false;
+            errorBox_->removeFromParent();
+            errorBox_->visible = false;
+            armLoginButtons();
+        });
+    }
+}
+
+// Facebook login -----------------------------------------------------------------------
+
+void LoginController::startFacebook() {
+    silenceLoginButtons();
+    prepareWebView();
+    if (!webView_) return;
+    const std::string host = trimSlash(setting(engine(), SettingsKeys::facebookDialogHost));
+    const std::string success = host + "/connect/login_success.html";
+    auto self = weakSelf();
+    webView_->onLocationChange([self, success](const std::string& url) {
+        auto me = self.lock();
+        if (me && url.rfind(success, 0) == 0) me->onFacebookLocation(url);
+    });
+    webView_->loadURL(host + "/dialog/oauth?client_id=" +
+                      UrlCodec::encodeURIComponent(setting(engine(), SettingsKeys::facebookAppId)) +
+                      "&display=touch&response_type=token&scope=public_profile,email" +
+                      "&redirect_uri=" + UrlCodec::encodeURIComponent(success));
+    webView_->show();
+}
+
+void LoginController::onFacebookLocation(const std::string& url) {
+    std::string token;
+    auto hash = url.find('#');
+    if (hash != std::string::npos)
+        token = UrlCodec::find(UrlCodec::parseQueryString(url.substr(hash + 1)), "access_token");
+    closeWebView();
+    auto self = weakSelf();
+    ServerEndpoints::getFacebookUserData(
+        token,
+        [self, token](const nlohmann::json* reply) {
+            if (auto me = self.lock(); me && !me->disposed()) me->onFacebookUser(reply, token);
+        },
+        [self](const HttpFailure*) {
+            auto me = self.lock();
+            if (!me || me->disposed()) return;
+            if (me->loading_) me->loading_->visible = true;
+            me->showErrorBox();
+        });
+}
+
+void LoginController::onFacebookUser(const nlohmann::json* reply, const std::string& token) {
+    if (loading_) loading_->visible = true;
+    if (!reply || !reply->is_object() || !JsonFields::has(*reply, "id")) {
+        showErrorBox();
+        return;
+    }
+    const nlohmann::json& user = *reply;
+    LocalQueries::setPlayerInfo(
+        1, JsonFields::textOr(user, "id"),
+        JsonFields::textOr(user, "first_name") + " " + JsonFields::textOr(user, "last_name"),
+        JsonFields::textOr(user, "email"), [this](const DbResult& rows) { saveFile(rows); });
+    ServerEndpoints::setFacebookToken(token);
+}
+
+// Google login -------------------------------------------------------------------------
+
+void LoginController::startGoogle() {
+    silenceLoginButtons();
+    HttpClient* http = engine().services().http;
+    Browser* browser = engine().services().browser;
+    if (!http || !browser) {
+        showConnectionPopup();
+        return;
+    }
+    // Google refuses sign-in inside embedded web views: the grant runs in the system
+    // browser and comes back on a loopback redirect. The close button cancels it.
+    if (closeWebView_) {
+        closeWebView_->visible = true;
+        addChild(closeWebView_->parent() == screen_.get() ? screen_ : screen_);
+    }
+    if (loading_) loading_->visible = true;
+    closeButton_.clear();
+    if (closeWebView_)
+        closeButton_ += closeWebView_->addEventListener(events::CLICK, [this](const Event&) {
+            if (grant_) grant_->cancel();
+            grantPoll_.reset();
+            closeWebView();
+        });
+    OAuthSettings oauth;
+    oauth.authorizationEndpoint = setting(engine(), SettingsKeys::googleAuthEndpoint);
+    oauth.tokenEndpoint = setting(engine(), SettingsKeys::googleTokenEndpoint);
+    oauth.clientId = setting(engine(), SettingsKeys::googleClientId);
+    oauth.clientSecret = setting(engine(), SettingsKeys::googleClientSecret);
+    oauth.scope = setting(engine(), SettingsKeys::googleScope);
+    grant_.reset();
+    receiver_ = std::make_unique<LoopbackRedirectReceiver>();
+    grant_ = std::make_unique<OAuthCodeGrant>(
+        oauth, *http, [browser](const std::string& url) { browser->open(url); }, *receiver_);
+    auto self = weakSelf();
+    grant_->start([self](const OAuthResult& result) {
+        if (auto me = self.lock(); me && !me->disposed()) me->onGoogleToken(result);
+    });
+    if (Scheduler* scheduler = engine().services().scheduler)
+        grantPoll_ = scheduler->onFrame([this] {
+            if (grant_) grant_->poll();
+        });
+}
+
+void LoginController::onGoogleToken(const OAuthResult& result) {
+    if (!result.ok()) {
+        TraceLog::write("Google login failed");
+        return; // the player closes it with closeWebView
+    }
+    grantPoll_.reset();
+    if (closeWebView_) closeWebView_->visible = false;
+    if (loading_) loading_->visible = true;
+    auto self = weakSelf();
+    ServerEndpoints::setGPlusToken(
+        result.accessToken,
+        [self](const nlohmann::json* reply) {
+            if (auto me = self.lock(); me && !me->disposed()) me->onGoogleProfile(reply);
+        },
+        [self](const HttpFailure*) {
+            if (auto me = self.lock(); me && !me->disposed()) me->showConnectionPopup();
+        });
+}
+
+void LoginController::onGoogleProfile(const nlohmann::json* reply) {
+    if (!reply || !reply->is_object()) {
+        showConnectionPopup();
+        return;
+    }
+    const std::string name = JsonFields::textOr(*reply, "NAME");
+    if (name.empty()) {
+        showConnectionPopup(kNoGooglePlusProfile);
+        armLoginButtons();
+        return;
+    }
+    LocalQueries::setPlayerInfo(0, JsonFields::textOr(*reply, "USER_ID"), name,
+                                JsonFields::textOr(*reply, "EMAIL"),
+                                [this](const DbResult& rows) { saveFile(rows); });
+}
+
+// Web view and popups ------------------------------------------------------------------
+
+void LoginController::prepareWebView() {
+    WebViewFactory* factory = engine().services().webViews;
+    if (!factory) {
+        showConnectionPopup();
+        return;
+    }
+    webView_ = factory->create();
+    webViewLoadedOnce_ = false;
+    silenceLoginButtons();
+    webView_->focus();
+    webView_->setViewport({kWebViewX, kWebViewY, kWebViewW, kWebViewH});
+    if (closeWebView_) closeWebView_->visible = false;
+    if (loading_) {
+        loading_->visible = true;
+        if (auto parent = loading_->parent()) parent->addChild(loading_);
+    }
+    if (closeWebView_)
+        if (auto parent = closeWebView_->parent()) parent->addChild(closeWebView_);
+    closeButton_.clear();
+    if (closeWebView_)
+        closeButton_ += closeWebView_->addEventListener(events::CLICK,
+                                                        [this](const Event&) { closeWebView(); });
+    auto self = weakSelf();
+    webView_->onLoaded([self] {
+        auto me = self.lock();
+        if (!me || !me->webView_ || me->webViewLoadedOnce_) return;
+        me->webViewLoadedOnce_ = true;
+        me->webView_->show();
+        me->webView_->reload();
+        if (me->closeWebView_) me->closeWebView_->visible = true;
+        if (me->loading_) me->loading_->visible = false;
+    });
+    webView_->onError([self](const std::string& message) {
+        auto me = self.lock();
+        if (!me) return;
+        TraceLog::write("Web view error: " + message);
+        me->showConnectionPopup();
+    });
+}
+
+void LoginController::closeWebView() {
+    if (closeWebView_) closeWebView_->visible = false;
+    if (loading_) loading_->visible = false;
+    if (loginBox_) loginBox_->visible = false;
+    closeButton_.clear();
+    armLoginButtons();
+    if (webView_) {
+        auto view = std::move(webView_);
+        try {
+            view->hide();
+        } catch (const std::exception& e) {
+            TraceLog::write(std::string("Web view hide failed: ") + e.what());
+        }
+        view->dispose();
+    }
+}
+
+void LoginController::showConnectionPopup(const std::string& text) {
+    TraceLog::write("Create popUp");
+    if (webView_) webView_->onError(nullptr);
+    removePopup();
+    if (LayoutLibrary* layouts = engine().services().layouts)
+        popup_ = std::dynamic_pointer_cast<Container>(layouts->create("PopUpInternet"));
+    closeWebView();
+    if (loading_) loading_->visible = false;
+    if (!popup_) return;
+    if (!text.empty())
+        if (auto field = Popups::textField(*popup_, "text")) field->setText(text);
+    Popups::centreOnStage(*popup_);
+    addChild(popup_);
+    DisplayObjectPtr ok = popup_->findDescendant("btOk");
+    if (auto button = std::dynamic_pointer_cast<DynamicButton>(ok)) {
+        button->setLabel("Ok");
+        button->restart();
+        popupButtons_ += button->addEventListener(DynamicButton::ACTIVATED,
+                                                  [this](const Event&) { removePopup(); });
+    } else if (auto plain = std::dynamic_pointer_cast<Button>(ok)) {
+        plain->setLabel("Ok");
+        popupButtons_ += plain->addEventListener(events::CLICK, [this](const Event&) { removePopup(); });
+    }
+}
+
+void LoginController::removePopup() {
+    popupButtons_.clear();
+    if (closeWebView_) closeWebView_->visible = false;
+    if (popup_) popup_->removeFromParent();
+    popup_.reset();
+}
+
+void LoginController::saveFile(const DbResult& rows) {
+    if (!rows || rows->empty()) {
+        TraceLog::write("Login: the new player row was not found");
+        showErrorBox();
+        return;
+    }
+    const int id = static_cast<int>(rows->front().getInt("ID"));
+    SaveFile(engine().services().dataDir).write(id);
+    Singleton& state = Singleton::getInstance();
+    state.playerId = id;
+    LocalQueries::fetchPlayerInfo2(id, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
+    if (menuShown_) return;
+    menuShown_ = true;
+    dispatchEvent(Constants::SHOW_MENU_SCREEN);
+}
+
+} // namespace tribolan

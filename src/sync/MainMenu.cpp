@@ -1,0 +1,191 @@
+#include "sync/MainMenu.h"
+
+#include "core/Constants.h"
+#include "core/Engine.h"
+#include "core/Popups.h"
+#include "core/Singleton.h"
+#include "platform/analytics/AnalyticsTracker.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/layout/LayoutRequirements.h"
+#include "platform/log/TraceLog.h"
+#include "storage/DbController.h"
+#include "sync/InitialController.h"
+#include "sync/WebServiceTransport.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tribolan {
+namespace {
+
+const bool kDeclared = LayoutRequirements::declare(
+    "InitialScreen", {"btContinue", "btNewGame", "btInstruction", "popUpN", "popUpN/btAccept",
+                      "popUpN/btReject", "popUpNewGameOffline", "popUpNewGameOffline/text",
+                      "popUpNewGameOffline/btOk", "loading", "syncError", "syncError/btOffline",
+                      "syncError/btRetry"});
+
+template <class T>
+std::shared_ptr<T> piece(const Container& root, const std::string& name) {
+    auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
+    if (!found) TraceLog::write("InitialScreen has no " + name);
+    return found;
+}
+
+} // namespace
+
+MainMenu::MainMenu(InitialController& owner) : owner_(owner) { (void)kDeclared; }
+
+void MainMenu::build() {
+    LayoutLibrary* layouts = owner_.engine().services().layouts;
+    if (layouts) screen_ = std::dynamic_pointer_cast<Container>(layouts->create("InitialScreen"));
+    if (!screen_) {
+        TraceLog::write("Main menu: no InitialScreen layout");
+        return;
+    }
+    owner_.addChild(screen_);
+    btContinue_ = piece<Button>(*screen_, "btContinue");
+    btNewGame_ = piece<Button>(*screen_, "btNewGame");
+    btInstruction_ = piece<Button>(*screen_, "btInstruction");
+    popUpN_ = piece<Container>(*screen_, "popUpN");
+    popUpNewGameOffline_ = piece<Container>(*screen_, "popUpNewGameOffline");
+    syncError_ = piece<Container>(*screen_, "syncError");
+    loading_ = screen_->findDescendant("loading");
+    if (popUpN_) popUpN_->visible = false;
+    if (popUpNewGameOffline_) popUpNewGameOffline_->visible = false;
+    if (syncError_) syncError_->visible = false;
+    if (loading_) loading_->visible = owner_.locks().anyTaken();
+
+    if (btNewGame_)
+        buttons_ += btNewGame_->addEventListener(events::CLICK, [this](const Event&) { onNewGame(); });
+    if (btInstruction_)
+        buttons_ += btInstruction_->addEventListener(events::CLICK, [this](const Event&) {
+            pageView("Instruções");
+            owner_.dispatchEvent(Constants::SHOW_INSTRUCTIONS);
+        });
+    owner_.locks().take(LoadingLocks::FIRST_GAME_CHECK);
+    applyContinueRule();
+}
+
+void MainMenu::pageView(const std::string& word) {
+    if (auto* tracker = owner_.engine().services().analytics)
+        tracker->trackPageview(Constants::analyticsPage(word));
+}
+
+void MainMenu::setContinueVisible(bool visible) {
+    continueClick_.clear();
+    if (!btContinue_) return;
+    btContinue_->visible = visible;
+    if (visible)
+        continueClick_ += btContinue_->addEventListener(events::CLICK, [this](const Event&) {
+            pageView("Continuar");
+            owner_.dispatchEvent(Constants::SHOW_CATEGORY);
+        });
+}
+
+void MainMenu::applyContinueRule() {
+    if (disposed_ || !screen_) return;
+    Singleton& state = Singleton::getInstance();
+    if (owner_.isUniversityPlayer()) {
+        owner_.locks().release(LoadingLocks::FIRST_GAME_CHECK);
+        setContinueVisible(!(state.newPlayer && state.matchId != -2));
+        owner_.checkLoadingLocks();
+        return;
+    }
+    bool firstGame = true;
+    if (auto db = state.dbControl)
+        db->getSetting(
+            "FIRST_GAME", [&firstGame](const nlohmann::json& v) { firstGame = v != false; }, true);
+    setContinueVisible(!firstGame);
+    owner_.locks().release(LoadingLocks::FIRST_GAME_CHECK);
+    state.newPlayer = firstGame;
+    owner_.checkLoadingLocks();
+}
+
+void MainMenu::onNewGame() {
+    WebServiceTransport::emptyRequisition(
+        [this](const nlohmann::json*) {
+            if (disposed_) return;
+            if (!Singleton::getInstance().newPlayer)
+                openConfirmation();
+            else
+                startNewGame();
+        },
+        [this](const HttpFailure*) {
+            if (!disposed_) showOfflinePopup();
+        });
+}
+
+void MainMenu::startNewGame() {
+    Singleton::getInstance().matchId = -1;
+    owner_.dispatchEvent(Constants::SHOW_CHOOSE_CHAR);
+}
+
+void MainMenu::openConfirmation() {
+    if (!popUpN_) {
+        startNewGame();
+        return;
+    }
+    popUpN_->visible = true;
+    confirmation_.clear();
+    if (auto accept = Popups::button(*popUpN_, "btAccept"))
+        confirmation_ += accept->addEventListener(events::CLICK, [this](const Event&) {
+            closeConfirmation();
+            startNewGame();
+        });
+    if (auto reject = Popups::button(*popUpN_, "btReject"))
+        confirmation_ +=
+            reject->addEventListener(events::CLICK, [this](const Event&) { closeConfirmation(); });
+}
+
+void MainMenu::closeConfirmation() {
+    confirmation_.clear();
+    if (popUpN_) popUpN_->visible = false;
+}
+
+void MainMenu::showOfflinePopup() {
+    if (!popUpNewGameOffline_) return;
+    if (auto text = Popups::textField(*popUpNewGameOffline_, "text"))
+        text->setText("Não é possível inciar um novo jogo sem conexão com a internet.");
+    popUpNewGameOffline_->visible = true;
+    offline_.clear();
+    if (auto ok = Popups::button(*popUpNewGameOffline_, "btOk", "Continuar"))
+        offline_ += ok->addEventListener(events::CLICK, [this](const Event&) {
+            offline_.clear();
+            popUpNewGameOffline_->visible = false;
+        });
+}
+
+void MainMenu::showSyncError(std::function<void()> onPlayOffline, std::function<void()> onRetry) {
+    if (!syncError_) return;
+    auto offline = Popups::button(*syncError_, "btOffline", "Jogar");
+    auto retry = Popups::button(*syncError_, "btRetry", "Tentar");
+    syncError_->visible = true;
+    syncErrorButtons_.clear();
+    if (offline)
+        syncErrorButtons_ += offline->addEventListener(events::CLICK, [this, onPlayOffline](const Event&) {
+            syncErrorButtons_.clear();
+            syncError_->visible = false;
+            setLoadingVisible(false);
+            if (onPlayOffline) onPlayOffline();
+        });
+    if (retry)
+        syncErrorButtons_ += retry->addEventListener(events::CLICK, [this, onRetry](const Event&) {
+            syncErrorButtons_.clear();
+            syncError_->visible = false;
+            if (onRetry) onRetry();
+        });
+}
+
+void MainMenu::setLoadingVisible(bool visible) {
+    if (loading_) loading_->visible = visible;
+}
+
+void MainMenu::dispose() {
+    disposed_ = true;
+    closeConfirmation();
+    buttons_.clear();
+    continueClick_.clear();
+    offline_.clear();
+    syncErrorButtons_.clear();
+}
+
+} // namespace tribolan

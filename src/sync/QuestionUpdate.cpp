@@ -1,0 +1,263 @@
+#include "sync/QuestionUpdate.h"
+
+#include "core/Singleton.h"
+#include "platform/log/TraceLog.h"
+#include "platform/time/Clock.h"
+#include "storage/DbController.h"
+#include "storage/SQLCreator.h"
+#include "sync/InitialController.h"
+#include "sync/JsonFields.h"
+#include "sync/LocalQueries.h"
+#include "sync/RequestDate.h"
+#include "sync/ServerEndpoints.h"
+#include "sync/WebServiceTransport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tribolan {
+namespace {
+
+using OptText = SQLCreator::OptText;
+
+OptText text(const nlohmann::json& j, const char* key) { return JsonFields::text(j, key); }
+
+OptText date(const nlohmann::json& j, const char* key) {
+    auto raw = JsonFields::text(j, key);
+    return raw ? DbController::formatDate(*raw) : std::nullopt;
+}
+
+std::optional<double> isCorrect(const nlohmann::json& j) {
+    if (auto v = JsonFields::real(j, "IS_CORRECT")) return v;
+    if (JsonFields::has(j, "IS_CORRECT") && j["IS_CORRECT"].is_boolean())
+        return j["IS_CORRECT"].get<bool>() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+void appendNewest(std::vector<std::optional<DateTime>>& list, const DbResult& result,
+                  const char* column) {
+    if (result && !result->empty()) list.push_back(result->front().getDate(column));
+}
+
+std::shared_ptr<DbController> database() { return Singleton::getInstance().dbControl; }
+
+} // namespace
+
+QuestionUpdate::QuestionUpdate(InitialController& owner) : owner_(owner) {}
+
+int64_t QuestionUpdate::now() const {
+    Clock* clock = Singleton::getInstance().clock;
+    return clock ? clock->millis() : 0;
+}
+
+void QuestionUpdate::report(int percent) {
+    if (owner_.progressCallback) {
+        auto callback = owner_.progressCallback; // the callback may clear itself
+        callback(percent);
+    }
+}
+
+void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingleton) {
+    Singleton& state = Singleton::getInstance();
+    bool redoWhole = false;
+    if (auto db = database())
+        db->getSetting(
+            kMergePending, [&redoWhole](const nlohmann::json& v) { redoWhole = v == true; }, false);
+    if (redoWhole) TraceLog::write("Question update: the last merge did not finish; asking for all");
+    if (updateSingleton && !redoWhole) {
+        LocalQueries::fetchDatesRootInsert(
+            [&](const DbResult& r) { appendNewest(state.rootDtInsert, r, "DT_INSERT"); });
+        LocalQueries::fetchDatesRootEdit(
+            [&](const DbResult& r) { appendNewest(state.rootDtEdit, r, "DT_EDIT"); });
+        LocalQueries::fetchDatesStepInsert(
+            [&](const DbResult& r) { appendNewest(state.stepDtInsert, r, "DT_INSERT"); });
+        LocalQueries::fetchDatesStepEdit(
+            [&](const DbResult& r) { appendNewest(state.stepDtEdit, r, "DT_EDIT"); });
+        if (sia)
+            LocalQueries::fetchPlayerInfo2(state.playerId, [&](const DbResult& r) {
+                if (r && !r->empty())
+                    state.playerIdExt = static_cast<int>(r->front().getInt("ID_EXT", -1));
+            });
+    }
+    std::optional<DateTime> newest;
+    for (const auto* list : {&state.rootDtInsert, &state.rootDtEdit, &state.stepDtInsert,
+                             &state.stepDtEdit})
+        for (const auto& d : *list)
+            if (d && (!newest || *d > *newest)) newest = d;
+    state.lastPlay = redoWhole ? std::nullopt : newest;
+    report(2);
+    if (updateSingleton) LocalQueries::updateOfflinePlayer(state.playerId);
+    const std::string when = RequestDate::format(state.lastPlay);
+
+    InitialController* owner = &owner_;
+    std::weak_ptr<InitialController> self =
+        std::static_pointer_cast<InitialController>(owner_.shared_from_this());
+    auto onReply = [self, owner](const nlohmann::json* reply) {
+        if (self.lock()) owner->questionUpdate().setNewQuestions(reply);
+    };
+    if (sia)
+        ServerEndpoints::fetchQuestions(state.playerIdExt, when, onReply);
+    else
+        ServerEndpoints::updateQuestionsSocial(ServerEndpoints::rootsArray(rootIds), when, onReply);
+}
+
+void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
+    if (!reply || !reply->is_array() || reply->empty()) {
+        if (!reply || !reply->is_array()) TraceLog::write("Question update: no list in the reply");
+        finish();
+        return;
+    }
+    // A new reply replaces a merge still queued on this controller.
+    queue_.clear();
+    frameLock_ = 0;
+    lockedFlag_ = false;
+    runsPerFrame_ = 3;
+    executedCommands_ = 0;
+    totalCommands_ = 0;
+    for (const auto& root : *reply) {
+        if (!root.is_object()) continue;
+        totalCommands_ += 1;
+        if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array())
+            totalCommands_ += static_cast<int>(root["STEP_LIST"].size());
+        if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
+            totalCommands_ += static_cast<int>(root["REFERENCES"].size());
+    }
+    report(6);
+
+    std::set<int64_t> localRoots, localSteps;
+    std::map<int64_t, int64_t> likes;
+    LocalQueries::fetchRootId([&](const DbResult& r) {
+        if (!r) return;
+        for (const auto& row : *r) {
+            localRoots.insert(row.getInt("ID"));
+            likes[row.getInt("ID")] = row.getInt("LIKE");
+        }
+    });
+    LocalQueries::fetchStepId([&](const DbResult& r) {
+        if (r)
+            for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
+    });
+    for (const auto& root : *reply)
+        if (root.is_object()) queueRoot(root, localRoots, likes, localSteps);
+    // Marked until the merge ends: a merge cut short by the end of the program is redone
+    // whole at the next update, whatever dates the rows merged so far carry.
+    if (auto db = database()) db->setSetting(kMergePending, true);
+    mergeRunning_ = true;
+    if (Scheduler* scheduler = WebServiceTransport::scheduler())
+        frameRunner_ = scheduler->onFrame([this] { commandRunner(); });
+    else
+        TraceLog::write("Question update: no scheduler to run the merge");
+}
+
+void QuestionUpdate::queueRoot(const nlohmann::json& root, const std::set<int64_t>& localRoots,
+                               const std::map<int64_t, int64_t>& likes,
+                               const std::set<int64_t>& localSteps) {
+    const SQLCreator& sql = SQLCreator::getInstance();
+    const int64_t id = JsonFields::integerOr(root, "ID", 0);
+    const bool known = localRoots.count(id) > 0;
+    auto like = likes.find(id);
+    auto build = known ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
+    queue_.push_back((sql.*build)(
+        id, JsonFields::flag(root, "ENABLED"), text(root, "TEXT"), text(root, "ANSWER_1"),
+        text(root, "ANSWER_2"), JsonFields::integerOr(root, "ID_CATEGORY", 0),
+        JsonFields::integerOr(root, "CORRECT_ANSWER", 0), text(root, "TITLE"),
+        JsonFields::integerOr(root, "ID_NEXT_STEP", 0), JsonFields::flag(root, "ANSWERED"),
+        text(root, "WRONG_ANS_FEEDBACK"), text(root, "IMG_URL"),
+        known && like != likes.end() ? like->second : 0, date(root, "DT_INSERT"),
+        date(root, "DT_EDIT"), isCorrect(root), JsonFields::integerOr(root, "LEVEL", 0),
+        JsonFields::integerOr(root, "NPC", 0)));
+    // The root's reference entries are replaced: deleted at once, inserted in turn.
+    LocalQueries::deleteReferenceLib(id);
+    if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
+        for (const auto& ref : root["REFERENCES"])
+            queue_.push_back(sql.insertLibrary(JsonFields::integerOr(ref, "ID", 0),
+                                               JsonFields::integerOr(ref, "ID_ROOT", id),
+                                               text(ref, "URL"), text(ref, "TYPE"),
+                                               text(ref, "DESCRIPTION")));
+    if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array())
+        for (const auto& step : root["STEP_LIST"]) queueStep(step, localSteps);
+}
+
+void QuestionUpdate::queueStep(const nlohmann::json& step, const std::set<int64_t>& localSteps) {
+    const SQLCreator& sql = SQLCreator::getInstance();
+    const int64_t id = JsonFields::integerOr(step, "ID", 0);
+    auto build = localSteps.count(id) ? &SQLCreator::updateStep : &SQLCreator::insertStep;
+    queue_.push_back((sql.*build)(
+        id, text(step, "WRONG_ANS_1"), text(step, "WRONG_ANS_2"), text(step, "WRONG_ANS_3"),
+        text(step, "WRONG_ANS_4"), text(step, "CORR_ANS"), text(step, "TITLE"),
+        JsonFields::integerOr(step, "ID_NEXT_STEP", 0), JsonFields::integerOr(step, "ID_ROOT", 0),
+        text(step, "PROPOSITION"), text(step, "WRONG_ANS1_FEEDBACK"),
+        text(step, "WRONG_ANS2_FEEDBACK"), text(step, "WRONG_ANS3_FEEDBACK"),
+        text(step, "WRONG_ANS4_FEEDBACK"), text(step, "IMG_URL"), date(step, "DT_INSERT"),
+        date(step, "DT_EDIT"), isCorrect(step)));
+}
+
+void QuestionUpdate::commandRunner() {
+    if (frameLock_ > 0) {
+        lockedFlag_ = true;
+        if (runsPerFrame_ > 1) --runsPerFrame_;
+        TraceLog::write("Locked!");
+        return;
+    }
+    lockedFlag_ = false;
+    if (executedCommands_ >= totalCommands_) {
+        frameRunner_.reset();
+        finish();
+        return;
+    }
+    if (queue_.empty()) return;
+    frameLock_ = std::min<int>(runsPerFrame_, static_cast<int>(queue_.size()));
+    batchStart_ = now();
+    std::vector<Statement> batch(queue_.begin(), queue_.begin() + frameLock_);
+    queue_.erase(queue_.begin(), queue_.begin() + frameLock_);
+    auto db = database();
+    auto runBatch = [&] {
+        for (const auto& command : batch) runCommand(command);
+    };
+    if (!db || !db->transaction(runBatch)) {
+        // Without a database (or a transaction) each command still ends.
+        if (!db) runBatch();
+    }
+}
+
+void QuestionUpdate::runCommand(const Statement& command) {
+    bool ran = false;
+    try {
+        if (beforeCommand) beforeCommand();
+        if (auto db = database()) db->run(command, [&ran](const DbResult&) { ran = true; });
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Question merge command failed: ") + e.what());
+    }
+    // A command whose statement failed still ends, counted as done, so the merge always
+    // reaches 100 (the failure is in the log, beside the statement).
+    if (!ran) TraceLog::write("Question merge command counted as done after a failure");
+    completed();
+}
+
+void QuestionUpdate::completed() {
+    --frameLock_;
+    ++executedCommands_;
+    report(10 + executedCommands_ * 89 / std::max(1, totalCommands_));
+    if (frameLock_ != 0) return;
+    TraceLog::write("previous runs per frame: " + std::to_string(runsPerFrame_));
+    const int64_t spent = now() - batchStart_;
+    if (spent > maxMs) {
+        if (runsPerFrame_ > 1) --runsPerFrame_;
+    } else if (runsPerFrame_ < maxRunsPerFrame && !lockedFlag_) {
+        ++runsPerFrame_;
+    }
+    TraceLog::write("current runs per frame: " + std::to_string(runsPerFrame_));
+    TraceLog::write("ms spent: " + std::to_string(spent));
+}
+
+void QuestionUpdate::finish() {
+    if (mergeRunning_) {
+        mergeRunning_ = false;
+        if (auto db = database()) db->setSetting(kMergePending, false);
+    }
+    report(100);
+    owner_.releaseLock(LoadingLocks::QUESTIONS);
+}
+
+} // namespace tribolan

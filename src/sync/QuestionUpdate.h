@@ -1,0 +1,74 @@
+#pragma once
+// QuestionUpdate: brings the local question set up to date with the server. It works
+// out the newest local change (lastPlay), asks for the questions changed since then,
+// and merges the reply: a queue of statements (roots, reference entries, steps) run in
+// small batches, one batch per displayed frame inside one transaction, the batch size
+// adapting so each frame spends about 25 ms on the database (3 to 16 statements).
+// Progress goes to the owner's progressCallback: 2, 6, 10 to 99, then 100. A statement
+// that fails still counts as done (and is logged), so a merge always reaches 100. A
+// merge cut short by the end of the program leaves whole batches behind (each batch is
+// one transaction) and the setting QUESTION_MERGE_PENDING true, so the next update asks
+// for the whole set again instead of trusting the dates of the rows merged so far.
+
+#include "platform/db/Statement.h"
+#include "platform/time/Scheduler.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <deque>
+#include <map>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace tribolan {
+
+class InitialController;
+
+class QuestionUpdate {
+public:
+    explicit QuestionUpdate(InitialController& owner);
+
+    /// The question update: university kind (sia) or social kind with the answered roots.
+    void start(bool sia, std::vector<int> rootIds, bool updateSingleton);
+    /// The merge of a reply (the list of root records).
+    void setNewQuestions(const nlohmann::json* reply);
+    /// One frame of the merge.
+    void commandRunner();
+
+    bool running() const { return frameRunner_.pending(); }
+    int totalCommands() const { return totalCommands_; }
+    int executedCommands() const { return executedCommands_; }
+    int runsPerFrame() const { return runsPerFrame_; }
+
+    static constexpr const char* kMergePending = "QUESTION_MERGE_PENDING";
+
+    int maxRunsPerFrame = 16;
+    int64_t maxMs = 25;
+    /// Test seam: runs before each command (a test may advance the virtual clock here
+    /// to make a batch slow).
+    std::function<void()> beforeCommand;
+
+private:
+    void report(int percent);
+    void finish();
+    void queueRoot(const nlohmann::json& root, const std::set<int64_t>& localRoots,
+                   const std::map<int64_t, int64_t>& likes, const std::set<int64_t>& localSteps);
+    void queueStep(const nlohmann::json& step, const std::set<int64_t>& localSteps);
+    void runCommand(const Statement& command);
+    void completed();
+    int64_t now() const;
+
+    InitialController& owner_;
+    std::deque<Statement> queue_;
+    int totalCommands_ = 0;
+    int executedCommands_ = 0;
+    int runsPerFrame_ = 3;
+    int frameLock_ = 0;
+    bool lockedFlag_ = false;
+    int64_t batchStart_ = 0;
+    bool mergeRunning_ = false;
+    ScheduleHandle frameRunner_;
+};
+
+} // namespace tribolan

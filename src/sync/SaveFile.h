@@ -1,0 +1,23 @@
+#pragma once
+// SaveFile: the saved login, "save/id_.txt" in the private storage folder: the local
+// player's id in decimal digits, UTF-8, without a line end.
+
+#include <string>
+
+namespace tribolan {
+
+class SaveFile {
+public:
+    explicit SaveFile(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+    /// The whole content; the empty text when there is no file or it cannot be read.
+    std::string read() const;
+    /// Replaces the content with the id (creating the folder); false when it failed.
+    bool write(int playerId) const;
+    /// The content read as a player id: leading digits, 0 for anything else.
+    static int parseId(const std::string& text);
+
+private:
+    std::string dataDir_;
+};
+
+} // namespace tribolan

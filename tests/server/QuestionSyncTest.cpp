@@ -1,0 +1,148 @@
+// FetchQuestionRoot and UpdateQuestionsSocial send only what changed after the game's date, and
+// re-seeding the content marks exactly the changed cases.
+
+#include "ServerTestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tribolan::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+using nlohmann::json;
+using testing::ServerTestHarness;
+
+const ServerDate kFirstStart{2020, 1, 1, 10, 0, 0};
+const ServerDate kSecondStart{2020, 1, 2, 20, 30, 0};
+
+std::set<long long> idsOf(const json& roots) {
+    std::set<long long> ids;
+    for (const json& root : roots)
+        ids.insert(root["ID"].get<long long>());
+    return ids;
+}
+
+class QuestionSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness.setNow(kFirstStart);
+        harness.start();
+        player = harness.login("1001", "senha da Ana & #1");
+    }
+
+    json changedSince(const ServerDate& date) {
+        return harness.get("FetchQuestionRoot",
+                           {{"player_id", std::to_string(player)}, {"date", date.toRequestForm()}});
+    }
+
+    void restartAt(const ServerDate& now) {
+        harness.stop();
+        harness.setNow(now);
+        harness.start();
+    }
+
+    ServerTestHarness harness;
+    long long player = 0;
+};
+
+TEST_F(QuestionSyncTest, SendsOnlyQuestionsInsertedOrEditedStrictlyAfterTheDate) {
+    EXPECT_EQ(idsOf(changedSince(kFirstStart.plusSeconds(-1))), (std::set<long long>{1, 2, 3}));
+    EXPECT_TRUE(changedSince(kFirstStart).empty());
+    EXPECT_TRUE(changedSince(kSecondStart).empty());
+    // Both forms of the date are read.
+    json withBlank = harness.get("FetchQuestionRoot", {{"player_id", std::to_string(player)},
+                                                       {"date", "1/1/2020 9:59:59 AM"}});
+    EXPECT_EQ(withBlank.size(), 3u);
+}
+
+TEST_F(QuestionSyncTest, ReseedingSendsTheChangedCaseAgainWithItsNewEditDate) {
+    fs::path file = harness.contentDir() / "cases/002-furto.json";
+    std::ifstream in(file);
+    json item = json::parse(in);
+    item["TEXT"] = "Roubaram o meu celular no ônibus, com uma faca.";
+    testing::writeFile(file, item.dump(2));
+    restartAt(kSecondStart);
+
+    json changed = changedSince(kFirstStart);
+    ASSERT_EQ(idsOf(changed), std::set<long long>{2});
+    EXPECT_EQ(changed[0]["TEXT"], "Roubaram o meu celular no ônibus, com uma faca.");
+    EXPECT_EQ(changed[0]["DT_EDIT"], kSecondStart.toReplyForm());
+    EXPECT_EQ(changed[0]["DT_INSERT"], kFirstStart.toReplyForm()); // kept from the first seeding
+    EXPECT_EQ(changed[0]["STEP_LIST"][0]["DT_EDIT"], kSecondStart.toReplyForm());
+    EXPECT_TRUE(changedSince(kSecondStart).empty());
+}
+
+TEST_F(QuestionSyncTest, ReseedingUnchangedContentChangesNothing) {
+    restartAt(kSecondStart);
+    EXPECT_TRUE(changedSince(kFirstStart).empty());
+    // The stored password hash still verifies after the restart.
+    EXPECT_EQ(harness.login("1001", "senha da Ana & #1"), player);
+}
+
+TEST_F(QuestionSyncTest, ACaseTakenOutOfTheContentIsSentDisabled) {
+    fs::remove(harness.contentDir() / "cases/003-fiador.json");
+    restartAt(kSecondStart);
+    json changed = changedSince(kFirstStart);
+    ASSERT_EQ(idsOf(changed), std::set<long long>{3});
+    EXPECT_EQ(changed[0]["ENABLED"], false);
+    EXPECT_EQ(changed[0]["DT_EDIT"], kSecondStart.toReplyForm());
+}
+
+TEST_F(QuestionSyncTest, AnsweredAndIsCorrectComeFromThePlayersCurrentMatch) {
+    json state = harness.post("UpdateQuestionsInfo", {{"playerId", std::to_string(player)},
+                                                      {"matchId", "-1"},
+                                                      {"questionsJson", "{questions:[]}"},
+                                                      {"level", "1"},
+                                                      {"isMan", "false"}});
+    std::string match = std::to_string(state["CURRENT_MATCH"].get<long long>());
+    harness.post("UpdateQuestionsInfo",
+                 {{"playerId", std::to_string(player)},
+                  {"matchId", match},
+                  {"questionsJson",
+                   "{questions:[{idRoot:1,correct:true,like:1,level:1,steps:[{idStep:151,correct:"
+                   "true},{idStep:152,correct:false}]}]}"},
+                  {"level", "1"},
+                  {"isMan", "false"}});
+
+    json roots = changedSince(ServerDate());
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots[0]["ANSWERED"], true);
+    EXPECT_EQ(roots[0]["IS_CORRECT"], 1);
+    EXPECT_EQ(roots[0]["STEP_LIST"][0]["IS_CORRECT"], 1);
+    EXPECT_EQ(roots[0]["STEP_LIST"][1]["IS_CORRECT"], 0);
+    EXPECT_EQ(roots[1]["ANSWERED"], false);
+    EXPECT_TRUE(roots[1]["IS_CORRECT"].is_null());
+
+    // Another player sees none of it.
+    long long other = harness.login("1002", "senhaDoBruno");
+    json theirs = harness.get("FetchQuestionRoot", {{"player_id", std::to_string(other)},
+                                                    {"date", ServerDate().toRequestForm()}});
+    EXPECT_EQ(theirs[0]["ANSWERED"], false);
+
+    // A new game starts without answers.
+    harness.post("UpdateQuestionsInfo", {{"playerId", std::to_string(player)},
+                                         {"matchId", "-1"},
+                                         {"questionsJson", "{questions:[]}"},
+                                         {"level", "1"},
+                                         {"isMan", "false"}});
+    EXPECT_EQ(changedSince(ServerDate())[0]["ANSWERED"], false);
+}
+
+TEST_F(QuestionSyncTest, GeneratedCasesAreServedToo) {
+    harness.stop();
+    harness.start(40);
+    json roots = changedSince(ServerDate());
+    ASSERT_EQ(roots.size(), 43u);
+    for (std::size_t i = 3; i < roots.size(); ++i) {
+        EXPECT_GT(roots[i]["ID"], 3);
+        EXPECT_GE(roots[i]["STEP_LIST"].size(), 1u);
+        EXPECT_LE(roots[i]["STEP_LIST"].size(), 3u);
+        EXPECT_LE(roots[i]["REFERENCES"].size(), 2u);
+    }
+}
+
+} // namespace
+} // namespace tribolan::server
