@@ -42,13 +42,12 @@ class BenchDatabase {
 public:
     BenchDatabase() {
         TraceLog::setQuiet(true);
-        root_ = fs::temp_directory_path() /
-                ("tribolan-bench-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(std::random_device{}()));
+        root_ = fs::temp_directory_path() / ("tribolan-bench-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(std::random_device{}()));
         const fs::path install = root_ / "install";
         fs::create_directories(install);
-        fs::copy(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches",
-                 install / "patches", fs::copy_options::recursive);
+        fs::copy(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches", install / "patches",
+                 fs::copy_options::recursive);
         Singleton::resetForTests();
         controller_ = DbController::create((root_ / "data").string(), install.string());
     }
@@ -69,18 +68,21 @@ private:
 Statement rootStatement(int id, bool update) {
     auto& sql = SQLCreator::getInstance();
     auto build = update ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
-    return (sql.*build)(id, true, kReport, "Aceitar", "Recusar", 37, 1, "Relato do Cliente",
-                        id * 10 + 1, false, kAnswer, std::nullopt, 0, kDate, kDate, std::nullopt,
-                        id % 4, id % 2);
+    // An update must change the row: SQLite skips writing a row that stays the same.
+    return (sql.*build)(id, true, kReport, "Aceitar", "Recusar", 37, 1,
+                        update ? "Relato do Cliente (revisto)" : "Relato do Cliente", id * 10 + 1,
+                        false, kAnswer, std::nullopt, 0, kDate, kDate, std::nullopt, id % 4,
+                        id % 2);
 }
 
 Statement stepStatement(int rootId, int n, bool update) {
     auto& sql = SQLCreator::getInstance();
     auto build = update ? &SQLCreator::updateStep : &SQLCreator::insertStep;
     const int id = rootId * 10 + n;
-    return (sql.*build)(id, kAnswer, kAnswer, kAnswer, std::nullopt, kAnswer, "Título", id + 1,
-                        rootId, "Qual o fundamento jurídico?", kAnswer, kAnswer, kAnswer,
-                        std::nullopt, std::nullopt, kDate, kDate, std::nullopt);
+    return (sql.*build)(id, kAnswer, kAnswer, kAnswer, std::nullopt, kAnswer,
+                        update ? "Título revisto" : "Título", id + 1, rootId,
+                        "Qual o fundamento jurídico?", kAnswer, kAnswer, kAnswer, std::nullopt,
+                        std::nullopt, kDate, kDate, std::nullopt);
 }
 
 // Every root and step statement through DbController::run; returns how many succeeded.
@@ -89,11 +91,11 @@ int writeAll(DbController& db, bool update) {
     const auto counted = [&done](const DbResult&) { ++done; };
     for (int r = 1; r <= kRoots; ++r) {
         db.run(rootStatement(r, update), counted);
-        for (int n = 1; n <= kStepsPerRoot; ++n) db.run(stepStatement(r, n, update), counted);
+        for (int n = 1; n <= kStepsPerRoot; ++n)
+            db.run(stepStatement(r, n, update), counted);
     }
     return done;
 }
-
 
 // Each iteration makes its database with the timer paused, and removes the previous one
 // there too, so neither counts. Leaves the timer paused; the caller resumes it once its
@@ -108,8 +110,7 @@ void freshDatabase(benchmark::State& state, std::unique_ptr<BenchDatabase>& benc
 // overstate the rate).
 class WallTime {
 public:
-    template <class F>
-    void measure(F&& work) {
+    template <class F> void measure(F&& work) {
         const auto start = std::chrono::steady_clock::now();
         work();
         seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -159,9 +160,8 @@ void BM_InsertOneTransaction(benchmark::State& state) {
     for (auto _ : state) {
         freshDatabase(state, bench);
         state.ResumeTiming();
-        wall.measure([&] {
-            bench->db().transaction([&] { done += writeAll(bench->db(), false); });
-        });
+        wall.measure(
+            [&] { bench->db().transaction([&] { done += writeAll(bench->db(), false); }); });
     }
     report(state, done, wall);
 }
@@ -174,9 +174,8 @@ void BM_UpdateOneTransaction(benchmark::State& state) {
         freshDatabase(state, bench);
         bench->db().transaction([&] { writeAll(bench->db(), false); });
         state.ResumeTiming();
-        wall.measure([&] {
-            bench->db().transaction([&] { done += writeAll(bench->db(), true); });
-        });
+        wall.measure(
+            [&] { bench->db().transaction([&] { done += writeAll(bench->db(), true); }); });
     }
     report(state, done, wall);
 }

@@ -46,6 +46,7 @@ void GameApp::loadSettings() {
     fs::path file = options_.settingsFile.empty() ? fs::path(dataDir_) / "settings.json"
                                                   : fs::path(options_.settingsFile);
     if (!options_.settingsFile.empty() || fs::exists(file)) settings_->loadFile(file);
+    for (const auto& [key, value] : options_.settings) settings_->set(key, value);
     if (!options_.serverUrl.empty()) settings_->set(SettingsKeys::serverBaseUrl, options_.serverUrl);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tribolan {
 
@@ -14,6 +16,8 @@ struct GameOptions {
     std::string installDir;   ///< empty: the folder of the program
     std::string settingsFile; ///< empty: "<data folder>/settings.json" when it exists
     std::string serverUrl;    ///< overrides the serverBaseUrl setting when set
+    /// Settings given on top of the settings file (key, value).
+    std::vector<std::pair<std::string, std::string>> settings;
     bool headless = false;
     bool fullscreen = false;
     std::optional<uint64_t> seed;

@@ -12,6 +12,7 @@
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/display/Stage.h"
 #include "platform/layout/LayoutLibrary.h"
+#include "platform/layout/LayoutRequirements.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
@@ -21,6 +22,13 @@ Engine*& currentSlot() {
     static Engine* engine = nullptr;
     return engine;
 }
+
+const bool kDeclared[] = {
+    LayoutRequirements::declare("PopUpScore", {"textBox", "btOk"}),
+    LayoutRequirements::declare("ShiftOverScreen", {"btBack"}),
+    LayoutRequirements::declare("GameOverScreen", {"btBack"}),
+    LayoutRequirements::declare("PopUpClose", {"btAccept", "btReject"}),
+};
 
 // Screens whose return to the menu shows no statistics box.
 constexpr const char* kNoStatsKinds[] = {"instructions", "chooseChar", "login"};
@@ -47,6 +55,7 @@ Engine::~Engine() {
 Engine* Engine::currentInstance() { return currentSlot(); }
 
 void Engine::start() {
+    (void)kDeclared;
     currentSlot() = this;
     // Input fields take their style from the layouts; there is no tab navigation.
     Singleton& state = Singleton::getInstance();

@@ -3,12 +3,17 @@
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "platform/layout/LayoutLibrary.h"
+#include "platform/layout/LayoutRequirements.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
+namespace {
+const bool kDeclared = LayoutRequirements::declare("UnfinishedScreen", {"title", "btBack"});
+} // namespace
 
 std::shared_ptr<UnfinishedScreen> UnfinishedScreen::create(Engine& engine, const std::string& title,
                                                            const std::string& backEvent) {
+    (void)kDeclared;
     std::shared_ptr<UnfinishedScreen> screen(new UnfinishedScreen(engine));
     screen->name = "UnfinishedScreen";
     screen->className = "UnfinishedScreen";

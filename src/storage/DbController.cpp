@@ -40,8 +40,7 @@ Slots& slots() {
 }
 
 // Calls a listener, writing anything it throws to the trace log instead of passing it on.
-template <class F>
-void callLogged(const char* what, F&& call) {
+template <class F> void callLogged(const char* what, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
@@ -187,11 +186,12 @@ void DbController::patchDb() {
         if (!it->is_regular_file(typeError)) continue;
         if (auto n = patchNumber(it->path().filename().string())) numbers.push_back(*n);
     }
-    if (ec) TraceLog::write("Cannot list the patch folder " + folder.string() + ": " + ec.message());
+    if (ec)
+        TraceLog::write("Cannot list the patch folder " + folder.string() + ": " + ec.message());
 
     std::string error;
-    if (!db_.executeOnce("CREATE TABLE IF NOT EXISTS Patches (id INTEGER NOT NULL PRIMARY KEY DESC)",
-                         error))
+    if (!db_.executeOnce(
+            "CREATE TABLE IF NOT EXISTS Patches (id INTEGER NOT NULL PRIMARY KEY DESC)", error))
         TraceLog::write("Cannot create the Patches table: " + error);
 
     std::sort(numbers.begin(), numbers.end());
@@ -209,8 +209,7 @@ void DbController::patchDb() {
             if (rows) {
                 for (const DbRow& row : *rows) {
                     const int done = static_cast<int>(row.getInt("id", -1));
-                    numbers.erase(std::remove(numbers.begin(), numbers.end(), done),
-                                  numbers.end());
+                    numbers.erase(std::remove(numbers.begin(), numbers.end(), done), numbers.end());
                 }
             }
         } else {
@@ -386,8 +385,7 @@ void DbController::getSetting(const std::string& name, SettingCallback callback,
 void DbController::setSetting(const std::string& name, const nlohmann::json& value,
                               ResultCallback callback) {
     const std::string text = value.dump();
-    run(Statement("UPDATE APP_SETTINGS SET VALUE = ? WHERE NAME = ?",
-                  {dbText(text), dbText(name)}),
+    run(Statement("UPDATE APP_SETTINGS SET VALUE = ? WHERE NAME = ?", {dbText(text), dbText(name)}),
         [&](const DbResult&) {
             run(Statement("INSERT INTO APP_SETTINGS (NAME, VALUE) SELECT ?, ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM APP_SETTINGS WHERE NAME = ?)",
@@ -447,15 +445,21 @@ void DbController::sendReady() {
     callLogged("Ready", [&] { l(); });
 }
 
-int DbController::recordedProgress() { return slots().recordedProgress; }
+int DbController::recordedProgress() {
+    return slots().recordedProgress;
+}
 
-bool DbController::readyRecorded() { return slots().readyFlag; }
+bool DbController::readyRecorded() {
+    return slots().readyFlag;
+}
 
 void DbController::setFirstDownloadFactory(FirstDownloadFactory factory) {
     slots().firstDownloadFactory = std::move(factory);
 }
 
-void DbController::resetClassStateForTests() { slots() = Slots{}; }
+void DbController::resetClassStateForTests() {
+    slots() = Slots{};
+}
 
 std::optional<std::string> DbController::formatDate(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -478,8 +482,7 @@ std::optional<std::string> DbController::formatDate(const std::string& text) {
     int h24 = h;
     if (period == "PM" && h < 12) h24 = h + 12;
     if (period == "AM" && h == 12) h24 = 0;
-    return year + "-" + month + "-" + day + " " + std::to_string(h24) + ":" + minute + ":" +
-           second;
+    return year + "-" + month + "-" + day + " " + std::to_string(h24) + ":" + minute + ":" + second;
 }
 
 } // namespace tribolan

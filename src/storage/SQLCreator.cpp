@@ -18,7 +18,9 @@ DbValue cleanText(const SQLCreator::OptText& text) {
 }
 
 // Player and category texts: absent -> NULL, otherwise unchanged.
-DbValue plainText(const SQLCreator::OptText& text) { return text ? dbText(*text) : dbNull(); }
+DbValue plainText(const SQLCreator::OptText& text) {
+    return text ? dbText(*text) : dbNull();
+}
 
 // A date text for datetime(?). The date conversion writes parts without leading zeros
 // ("2015-3-7 13:05:09"), which datetime() would turn into NULL, so a text that reads as
@@ -61,34 +63,30 @@ constexpr const char* kUpdateStep =
     "DT_EDIT = datetime(?), IS_CORRECT = ? WHERE ID = ?";
 
 // The root's values without its id, in column order.
-std::vector<DbValue> rootValues(bool enabled, const SQLCreator::OptText& text,
-                                const SQLCreator::OptText& answer1,
-                                const SQLCreator::OptText& answer2, int64_t categoryId,
-                                int64_t correctAnswer, const SQLCreator::OptText& title,
-                                int64_t nextStepId, bool answered,
-                                const SQLCreator::OptText& wrongFeedback,
-                                const SQLCreator::OptText& picture, int64_t like,
-                                const SQLCreator::OptText& dtInsert,
-                                const SQLCreator::OptText& dtEdit,
-                                const SQLCreator::OptReal& isCorrect, int64_t level,
-                                int64_t npc) {
-    return {dbBool(enabled),        cleanText(text),     cleanText(answer1),
-            cleanText(answer2),     dbInt(categoryId),   dbInt(correctAnswer),
-            cleanText(title),       dbInt(nextStepId),   dbBool(answered),
-            cleanText(wrongFeedback), cleanText(picture), dbInt(like),
-            dateText(dtInsert),     dateText(dtEdit),    optionalReal(isCorrect),
-            dbInt(level),           dbInt(npc)};
+std::vector<DbValue>
+rootValues(bool enabled, const SQLCreator::OptText& text, const SQLCreator::OptText& answer1,
+           const SQLCreator::OptText& answer2, int64_t categoryId, int64_t correctAnswer,
+           const SQLCreator::OptText& title, int64_t nextStepId, bool answered,
+           const SQLCreator::OptText& wrongFeedback, const SQLCreator::OptText& picture,
+           int64_t like, const SQLCreator::OptText& dtInsert, const SQLCreator::OptText& dtEdit,
+           const SQLCreator::OptReal& isCorrect, int64_t level, int64_t npc) {
+    return {
+        dbBool(enabled),    cleanText(text),          cleanText(answer1),      cleanText(answer2),
+        dbInt(categoryId),  dbInt(correctAnswer),     cleanText(title),        dbInt(nextStepId),
+        dbBool(answered),   cleanText(wrongFeedback), cleanText(picture),      dbInt(like),
+        dateText(dtInsert), dateText(dtEdit),         optionalReal(isCorrect), dbInt(level),
+        dbInt(npc)};
 }
 
-std::vector<DbValue> stepValues(
-    const SQLCreator::OptText& wrong1, const SQLCreator::OptText& wrong2,
-    const SQLCreator::OptText& wrong3, const SQLCreator::OptText& wrong4,
-    const SQLCreator::OptText& correct, const SQLCreator::OptText& title, int64_t nextStepId,
-    int64_t rootId, const SQLCreator::OptText& proposition, const SQLCreator::OptText& feedback1,
-    const SQLCreator::OptText& feedback2, const SQLCreator::OptText& feedback3,
-    const SQLCreator::OptText& feedback4, const SQLCreator::OptText& picture,
-    const SQLCreator::OptText& dtInsert, const SQLCreator::OptText& dtEdit,
-    const SQLCreator::OptReal& isCorrect) {
+std::vector<DbValue>
+stepValues(const SQLCreator::OptText& wrong1, const SQLCreator::OptText& wrong2,
+           const SQLCreator::OptText& wrong3, const SQLCreator::OptText& wrong4,
+           const SQLCreator::OptText& correct, const SQLCreator::OptText& title, int64_t nextStepId,
+           int64_t rootId, const SQLCreator::OptText& proposition,
+           const SQLCreator::OptText& feedback1, const SQLCreator::OptText& feedback2,
+           const SQLCreator::OptText& feedback3, const SQLCreator::OptText& feedback4,
+           const SQLCreator::OptText& picture, const SQLCreator::OptText& dtInsert,
+           const SQLCreator::OptText& dtEdit, const SQLCreator::OptReal& isCorrect) {
     return {cleanText(wrong1),    cleanText(wrong2),      cleanText(wrong3),
             cleanText(wrong4),    cleanText(correct),     cleanText(title),
             dbInt(nextStepId),    dbInt(rootId),          cleanText(proposition),
@@ -99,7 +97,9 @@ std::vector<DbValue> stepValues(
 
 } // namespace
 
-SQLCreator::SQLCreator() { throw std::logic_error(kConstructionError); }
+SQLCreator::SQLCreator() {
+    throw std::logic_error(kConstructionError);
+}
 
 SQLCreator& SQLCreator::getInstance() {
     static SQLCreator instance{Token{}};
@@ -133,9 +133,9 @@ Statement SQLCreator::insertQuestionRoot(int64_t id, bool enabled, const OptText
                                          const OptText& dtEdit, const OptReal& isCorrect,
                                          int64_t level, int64_t npc) const {
     Statement s(kInsertRoot, {dbInt(id)});
-    auto values = rootValues(enabled, text, answer1, answer2, categoryId, correctAnswer, title,
-                             nextStepId, answered, wrongFeedback, picture, like, dtInsert, dtEdit,
-                             isCorrect, level, npc);
+    auto values =
+        rootValues(enabled, text, answer1, answer2, categoryId, correctAnswer, title, nextStepId,
+                   answered, wrongFeedback, picture, like, dtInsert, dtEdit, isCorrect, level, npc);
     s.params.insert(s.params.end(), values.begin(), values.end());
     return s;
 }
@@ -148,10 +148,9 @@ Statement SQLCreator::updateQuestionRoot(int64_t id, bool enabled, const OptText
                                          int64_t like, const OptText& dtInsert,
                                          const OptText& dtEdit, const OptReal& isCorrect,
                                          int64_t level, int64_t npc) const {
-    Statement s(kUpdateRoot,
-                rootValues(enabled, text, answer1, answer2, categoryId, correctAnswer, title,
-                           nextStepId, answered, wrongFeedback, picture, like, dtInsert, dtEdit,
-                           isCorrect, level, npc));
+    Statement s(kUpdateRoot, rootValues(enabled, text, answer1, answer2, categoryId, correctAnswer,
+                                        title, nextStepId, answered, wrongFeedback, picture, like,
+                                        dtInsert, dtEdit, isCorrect, level, npc));
     s.params.push_back(dbInt(id));
     return s;
 }
@@ -180,19 +179,17 @@ Statement SQLCreator::updateStep(int64_t id, const OptText& wrong1, const OptTex
                                  const OptText& feedback3, const OptText& feedback4,
                                  const OptText& picture, const OptText& dtInsert,
                                  const OptText& dtEdit, const OptReal& isCorrect) const {
-    Statement s(kUpdateStep, stepValues(wrong1, wrong2, wrong3, wrong4, correct, title,
-                                        nextStepId, rootId, proposition, feedback1, feedback2,
-                                        feedback3, feedback4, picture, dtInsert, dtEdit,
-                                        isCorrect));
+    Statement s(kUpdateStep, stepValues(wrong1, wrong2, wrong3, wrong4, correct, title, nextStepId,
+                                        rootId, proposition, feedback1, feedback2, feedback3,
+                                        feedback4, picture, dtInsert, dtEdit, isCorrect));
     s.params.push_back(dbInt(id));
     return s;
 }
 
-Statement SQLCreator::insertPlayer(const OptText& socialId, int64_t socialType,
-                                   const OptText& name, const OptText& email, const OptText& sex,
-                                   int64_t points, int64_t level, int64_t casesWon,
-                                   int64_t casesLost, int64_t dailyCases,
-                                   int64_t levelPoints) const {
+Statement SQLCreator::insertPlayer(const OptText& socialId, int64_t socialType, const OptText& name,
+                                   const OptText& email, const OptText& sex, int64_t points,
+                                   int64_t level, int64_t casesWon, int64_t casesLost,
+                                   int64_t dailyCases, int64_t levelPoints) const {
     return {"INSERT INTO PLAYER (NAME, EMAIL, POINTS, ID_SOCIAL_NET, SOCIAL_NET_TYPE, SEX, "
             "PLEVEL, CORR_ANSD_QUEST, INCORR_ANSD_QUEST, DAILY_QUESTIONS, CURR_LVL_POINTS, "
             "SEX_CHAR, ID_EXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', -1)",
@@ -206,7 +203,9 @@ Statement SQLCreator::insertCategory(int64_t id, const OptText& name, bool enabl
             {dbInt(id), plainText(name), dbBool(enabled)}};
 }
 
-Statement SQLCreator::deleteCategories() const { return {"DELETE FROM CATEGORY"}; }
+Statement SQLCreator::deleteCategories() const {
+    return {"DELETE FROM CATEGORY"};
+}
 
 Statement SQLCreator::insertLibrary(int64_t id, int64_t rootId, const OptText& url,
                                     const OptText& type, const OptText& description) const {

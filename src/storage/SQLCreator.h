@@ -37,25 +37,25 @@ public:
     /// Insert or replace the SETTINGS row with ID 1.
     Statement insertSettings(int64_t timeDoor, int64_t timeManager, int64_t timePhone,
                              int64_t timePc, int64_t firstAnsCorrVal, int64_t firstAnsWrongVal,
-                             int64_t secAnsCorrVal, int64_t secAnsWrongVal,
-                             int64_t maxQuestionsDay, int64_t level2Val, int64_t level3Val,
-                             int64_t level4Val, int64_t minLevel2Val, int64_t minLevel3Val,
+                             int64_t secAnsCorrVal, int64_t secAnsWrongVal, int64_t maxQuestionsDay,
+                             int64_t level2Val, int64_t level3Val, int64_t level4Val,
+                             int64_t minLevel2Val, int64_t minLevel3Val,
                              int64_t minLevel4Val) const;
 
     /// Insert a QUESTION_ROOT row (all 18 columns). Dates are texts of the date
     /// conversion (DbController::formatDate); an absent one stores NULL.
     Statement insertQuestionRoot(int64_t id, bool enabled, const OptText& text,
-                                 const OptText& answer1, const OptText& answer2,
-                                 int64_t categoryId, int64_t correctAnswer, const OptText& title,
-                                 int64_t nextStepId, bool answered, const OptText& wrongFeedback,
+                                 const OptText& answer1, const OptText& answer2, int64_t categoryId,
+                                 int64_t correctAnswer, const OptText& title, int64_t nextStepId,
+                                 bool answered, const OptText& wrongFeedback,
                                  const OptText& picture, int64_t like, const OptText& dtInsert,
                                  const OptText& dtEdit, const OptReal& isCorrect, int64_t level,
                                  int64_t npc) const;
     /// Overwrite every column but ID of the root with that id.
     Statement updateQuestionRoot(int64_t id, bool enabled, const OptText& text,
-                                 const OptText& answer1, const OptText& answer2,
-                                 int64_t categoryId, int64_t correctAnswer, const OptText& title,
-                                 int64_t nextStepId, bool answered, const OptText& wrongFeedback,
+                                 const OptText& answer1, const OptText& answer2, int64_t categoryId,
+                                 int64_t correctAnswer, const OptText& title, int64_t nextStepId,
+                                 bool answered, const OptText& wrongFeedback,
                                  const OptText& picture, int64_t like, const OptText& dtInsert,
                                  const OptText& dtEdit, const OptReal& isCorrect, int64_t level,
                                  int64_t npc) const;
@@ -66,18 +66,16 @@ public:
                          const OptText& title, int64_t nextStepId, int64_t rootId,
                          const OptText& proposition, const OptText& feedback1,
                          const OptText& feedback2, const OptText& feedback3,
-                         const OptText& feedback4, const OptText& picture,
-                         const OptText& dtInsert, const OptText& dtEdit,
-                         const OptReal& isCorrect) const;
+                         const OptText& feedback4, const OptText& picture, const OptText& dtInsert,
+                         const OptText& dtEdit, const OptReal& isCorrect) const;
     /// Overwrite every column but ID of the step with that id.
     Statement updateStep(int64_t id, const OptText& wrong1, const OptText& wrong2,
                          const OptText& wrong3, const OptText& wrong4, const OptText& correct,
                          const OptText& title, int64_t nextStepId, int64_t rootId,
                          const OptText& proposition, const OptText& feedback1,
                          const OptText& feedback2, const OptText& feedback3,
-                         const OptText& feedback4, const OptText& picture,
-                         const OptText& dtInsert, const OptText& dtEdit,
-                         const OptReal& isCorrect) const;
+                         const OptText& feedback4, const OptText& picture, const OptText& dtInsert,
+                         const OptText& dtEdit, const OptReal& isCorrect) const;
 
     /// Insert a PLAYER row; SEX_CHAR is always "X" and ID_EXT -1; ID comes from the table.
     /// Texts are stored unchanged.

@@ -160,9 +160,9 @@ void LocalQueries::insertStep(int id, const OptText& wrong1, const OptText& wron
                               const OptText& dtInsert, const OptText& dtEdit,
                               const OptReal& correct, ResultCallback callback) {
     runOnDb(SQLCreator::getInstance().insertStep(id, wrong1, wrong2, wrong3, wrong4, correctAnswer,
-                                                 title, nextStepId, rootId, proposition,
-                                                 feedback1, feedback2, feedback3, feedback4,
-                                                 picture, dtInsert, dtEdit, correct),
+                                                 title, nextStepId, rootId, proposition, feedback1,
+                                                 feedback2, feedback3, feedback4, picture, dtInsert,
+                                                 dtEdit, correct),
             callback);
 }
 
@@ -175,9 +175,9 @@ void LocalQueries::updateStep(int id, const OptText& wrong1, const OptText& wron
                               const OptText& dtInsert, const OptText& dtEdit,
                               const OptReal& correct, ResultCallback callback) {
     runOnDb(SQLCreator::getInstance().updateStep(id, wrong1, wrong2, wrong3, wrong4, correctAnswer,
-                                                 title, nextStepId, rootId, proposition,
-                                                 feedback1, feedback2, feedback3, feedback4,
-                                                 picture, dtInsert, dtEdit, correct),
+                                                 title, nextStepId, rootId, proposition, feedback1,
+                                                 feedback2, feedback3, feedback4, picture, dtInsert,
+                                                 dtEdit, correct),
             callback);
 }
 
@@ -292,10 +292,10 @@ void LocalQueries::updateOfflinePlayer(int /*id*/, ResultCallback callback) {
 
 void LocalQueries::insertSettings(const nlohmann::json& reply, ResultCallback callback) {
     static const std::array<const char*, 15> kKeys = {
-        "TIME_DOOR",          "TIME_MANAGER",      "TIME_PHONE",       "TIME_PC",
+        "TIME_DOOR",          "TIME_MANAGER",        "TIME_PHONE",       "TIME_PC",
         "FIRST_ANS_CORR_VAL", "FIRST_ANS_WRONG_VAL", "SEC_ANS_CORR_VAL", "SEC_ANS_WRONG_VAL",
-        "MAX_QUESTIONS_DAY",  "LEVEL2_VAL",        "LEVEL3_VAL",       "LEVEL4_VAL",
-        "MIN_LEVEL2_VAL",     "MIN_LEVEL3_VAL",    "MIN_LEVEL4_VAL"};
+        "MAX_QUESTIONS_DAY",  "LEVEL2_VAL",          "LEVEL3_VAL",       "LEVEL4_VAL",
+        "MIN_LEVEL2_VAL",     "MIN_LEVEL3_VAL",      "MIN_LEVEL4_VAL"};
     if (!reply.is_object() || !reply.contains("settings") || !reply["settings"].is_object()) {
         TraceLog::write("insertSettings: the reply holds no settings record");
         return;
@@ -310,9 +310,8 @@ void LocalQueries::insertSettings(const nlohmann::json& reply, ResultCallback ca
         }
         v[i] = jsonInt(settings, kKeys[i]);
     }
-    runOnDb(SQLCreator::getInstance().insertSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                                                     v[7], v[8], v[9], v[10], v[11], v[12], v[13],
-                                                     v[14]),
+    runOnDb(SQLCreator::getInstance().insertSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                                                     v[8], v[9], v[10], v[11], v[12], v[13], v[14]),
             callback);
 }
 
@@ -329,8 +328,7 @@ void LocalQueries::deleteCategories(ResultCallback callback) {
 }
 
 void LocalQueries::fetchReferenceLib(int rootId, ResultCallback callback) {
-    runOnDb(Statement("SELECT * FROM REFERENCE_LIB WHERE ID_ROOT = ?", {dbInt(rootId)}),
-            callback);
+    runOnDb(Statement("SELECT * FROM REFERENCE_LIB WHERE ID_ROOT = ?", {dbInt(rootId)}), callback);
 }
 
 void LocalQueries::deleteReferenceLib(int rootId, ResultCallback callback) {
@@ -342,9 +340,9 @@ void LocalQueries::insertReference(const nlohmann::json& entry, ResultCallback c
         TraceLog::write("insertReference: the entry is not a record");
         return;
     }
-    runOnDb(SQLCreator::getInstance().insertLibrary(
-                jsonInt(entry, "ID"), jsonInt(entry, "ID_ROOT"), jsonText(entry, "URL"),
-                jsonText(entry, "TYPE"), jsonText(entry, "DESCRIPTION")),
+    runOnDb(SQLCreator::getInstance().insertLibrary(jsonInt(entry, "ID"), jsonInt(entry, "ID_ROOT"),
+                                                    jsonText(entry, "URL"), jsonText(entry, "TYPE"),
+                                                    jsonText(entry, "DESCRIPTION")),
             callback);
 }
 

@@ -30,8 +30,7 @@ public:
 
     /// ID and NPC of the enabled, unanswered roots of a category at a level. `count`
     /// (the caller's daily maximum) does not limit the rows.
-    static void getAvailableQuestions(int category, int count, int level,
-                                      ResultCallback callback);
+    static void getAvailableQuestions(int category, int count, int level, ResultCallback callback);
     /// Every column of the root, when it passes the level filter for the session's currLvl.
     static void fetchQuestionRoot(int rootId, ResultCallback callback);
     /// Every column of the root, whatever its level.
@@ -46,18 +45,18 @@ public:
     static void fetchDatesRootEdit(ResultCallback callback);
     /// Dates are texts of DbController::formatDate (or none).
     static void insertQuestionRoot(int id, bool enabled, const OptText& text,
-                                   const OptText& answer1, const OptText& answer2,
-                                   int categoryId, int correctAnswer, const OptText& title,
-                                   int nextStepId, int answered, const OptText& wrongFeedback,
+                                   const OptText& answer1, const OptText& answer2, int categoryId,
+                                   int correctAnswer, const OptText& title, int nextStepId,
+                                   int answered, const OptText& wrongFeedback,
                                    const OptText& picture, int like = 0,
                                    const OptText& dtInsert = std::nullopt,
                                    const OptText& dtEdit = std::nullopt,
                                    const OptReal& correct = std::nullopt, int level = -1,
                                    int npc = -1, ResultCallback callback = {});
     static void updateQuestionRoot(int id, bool enabled, const OptText& text,
-                                   const OptText& answer1, const OptText& answer2,
-                                   int categoryId, int correctAnswer, const OptText& title,
-                                   int nextStepId, int answered, const OptText& wrongFeedback,
+                                   const OptText& answer1, const OptText& answer2, int categoryId,
+                                   int correctAnswer, const OptText& title, int nextStepId,
+                                   int answered, const OptText& wrongFeedback,
                                    const OptText& picture, int like = 0,
                                    const OptText& dtInsert = std::nullopt,
                                    const OptText& dtEdit = std::nullopt,
@@ -76,21 +75,21 @@ public:
     static void fetchDatesStepInsert(ResultCallback callback);
     static void fetchDatesStepEdit(ResultCallback callback);
     static void insertStep(int id, const OptText& wrong1, const OptText& wrong2,
-                           const OptText& wrong3, const OptText& wrong4, const OptText& correctAnswer,
-                           const OptText& title, int nextStepId, int rootId,
-                           const OptText& proposition, const OptText& feedback1,
+                           const OptText& wrong3, const OptText& wrong4,
+                           const OptText& correctAnswer, const OptText& title, int nextStepId,
+                           int rootId, const OptText& proposition, const OptText& feedback1,
                            const OptText& feedback2, const OptText& feedback3,
                            const OptText& feedback4, const OptText& picture,
-                           const OptText& dtInsert, const OptText& dtEdit,
-                           const OptReal& correct, ResultCallback callback = {});
+                           const OptText& dtInsert, const OptText& dtEdit, const OptReal& correct,
+                           ResultCallback callback = {});
     static void updateStep(int id, const OptText& wrong1, const OptText& wrong2,
-                           const OptText& wrong3, const OptText& wrong4, const OptText& correctAnswer,
-                           const OptText& title, int nextStepId, int rootId,
-                           const OptText& proposition, const OptText& feedback1,
+                           const OptText& wrong3, const OptText& wrong4,
+                           const OptText& correctAnswer, const OptText& title, int nextStepId,
+                           int rootId, const OptText& proposition, const OptText& feedback1,
                            const OptText& feedback2, const OptText& feedback3,
                            const OptText& feedback4, const OptText& picture,
-                           const OptText& dtInsert, const OptText& dtEdit,
-                           const OptReal& correct, ResultCallback callback = {});
+                           const OptText& dtInsert, const OptText& dtEdit, const OptReal& correct,
+                           ResultCallback callback = {});
 
     // Player (PLAYER).
 
@@ -101,9 +100,8 @@ public:
     /// ID of the players with that server id.
     static void fetchPlayerInfo4(int idExt, ResultCallback callback);
     /// Inserts a social-network player (sex "X", counters 0), then fetchPlayerInfo.
-    static void setPlayerInfo(int socialType, const std::string& socialId,
-                              const std::string& name, const std::string& email,
-                              ResultCallback callback = {});
+    static void setPlayerInfo(int socialType, const std::string& socialId, const std::string& name,
+                              const std::string& email, ResultCallback callback = {});
     /// Inserts a university player (SOCIAL_NET_TYPE 2, counters 0, SEX_CHAR "X").
     static void insertPlayer2(int idExt, const std::string& name, const std::string& email,
                               const std::string& sex, ResultCallback callback = {});
@@ -113,17 +111,15 @@ public:
     static void updateTime(int id, ResultCallback callback = {});
     /// Stores an answer that moved the points: a won or lost case also marks the root and
     /// raises its counter (answerCount + 1); a right step in mid-chain changes neither.
-    static void answerQuestion(int rootId, int playerId, bool correct, int points,
-                               int levelPoints, int answerCount, int questionCount,
-                               ResultCallback callback);
+    static void answerQuestion(int rootId, int playerId, bool correct, int points, int levelPoints,
+                               int answerCount, int questionCount, ResultCallback callback);
     /// Resets the player for a new game, writes FIRST_GAME false and clears the answers;
     /// then, with a callback, hands it the player row (fetchInfo) or no result.
     static void newGame(int id, const std::string& sex, ResultCallback callback = {},
                         bool fetchInfo = true);
     /// Stores level and points (clearing the level points when changeLevel) and makes the
     /// level the session's currLvl at once.
-    static void goLevel(int id, int level, int points, bool changeLevel,
-                        ResultCallback callback);
+    static void goLevel(int id, int level, int points, bool changeLevel, ResultCallback callback);
     /// Writes nothing: LAST_ACTIVE keeps the time of the last day reset, which the
     /// new-day rule reads. Calls back at once with no result.
     static void updateOfflinePlayer(int id, ResultCallback callback = {});

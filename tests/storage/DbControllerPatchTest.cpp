@@ -26,7 +26,8 @@ std::vector<int> executedPatches() {
 std::vector<int> recordedPatches(TestDatabase& t) {
     std::vector<int> ids;
     if (auto rows = t.query({"SELECT id FROM Patches ORDER BY id"}))
-        for (const DbRow& row : *rows) ids.push_back(static_cast<int>(row.getInt("id")));
+        for (const DbRow& row : *rows)
+            ids.push_back(static_cast<int>(row.getInt("id")));
     return ids;
 }
 
@@ -40,7 +41,8 @@ TEST(DbControllerPatchTest, AFreshInstallRunsTheTenPatchesInNumericOrderOnce) {
     const DbResult rows = t.query(
         {"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"});
     ASSERT_TRUE(rows);
-    for (const DbRow& row : *rows) tables.insert(row.getText("name"));
+    for (const DbRow& row : *rows)
+        tables.insert(row.getText("name"));
     EXPECT_EQ(tables, (std::set<std::string>{"APP_SETTINGS", "CATEGORY", "MATCH", "PLAYER",
                                              "Patches", "QUESTION_ROOT", "QUESTION_STEP",
                                              "REFERENCE_LIB", "SETTINGS", "VERSION"}));
@@ -77,8 +79,7 @@ TEST(DbControllerPatchTest, AFailingPatchIsLeftUnrecordedAndTriedAgainAtTheNextS
     t.dir().writePatch("patch12.sql", "CREATE TABLE AFTER_BROKEN (ID INTEGER)");
     t.open();
     EXPECT_EQ(executedPatches(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(recordedPatches(t),
-              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(recordedPatches(t), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
     EXPECT_TRUE(TraceLog::capturedContains("patch11.sql failed"));
 
     TraceLog::startCapture();

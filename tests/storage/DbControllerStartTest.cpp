@@ -49,9 +49,10 @@ protected:
         DbController::setDbReadyListener([this] {
             // The setting is already stored when ready comes. (During a start, ready comes
             // before create() has returned: the controller is reached through dbControl.)
-            Singleton::getInstance().dbControl->getSetting("FIRST_QUESTION_UPDATE", [this](const nlohmann::json& v) {
-                events.push_back("ready, FIRST_QUESTION_UPDATE " + v.dump());
-            });
+            Singleton::getInstance().dbControl->getSetting(
+                "FIRST_QUESTION_UPDATE", [this](const nlohmann::json& v) {
+                    events.push_back("ready, FIRST_QUESTION_UPDATE " + v.dump());
+                });
         });
     }
 
@@ -98,15 +99,15 @@ TEST_F(DbControllerStartTest, ProgressOf100StoresTheSettingSignalsReadyAndReopen
     auto download = lastDownload.lock();
     ASSERT_TRUE(download);
     download->categoryCallback();
-    for (int p : {2, 6, 10, 57, 99}) download->progressCallback(p);
+    for (int p : {2, 6, 10, 57, 99})
+        download->progressCallback(p);
     EXPECT_EQ(setting("FIRST_QUESTION_UPDATE"), true);
 
     TraceLog::startCapture();
     download->progressCallback(100);
-    EXPECT_EQ(events, (std::vector<std::string>{"progress 1", "progress 2", "progress 6",
-                                                "progress 10", "progress 57", "progress 99",
-                                                "progress 100",
-                                                "ready, FIRST_QUESTION_UPDATE false"}));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "progress 1", "progress 2", "progress 6", "progress 10", "progress 57",
+                          "progress 99", "progress 100", "ready, FIRST_QUESTION_UPDATE false"}));
     EXPECT_FALSE(download->progressCallback);
     EXPECT_TRUE(TraceLog::capturedContains("reopen db"));
     EXPECT_TRUE(t.db().isOpen());
@@ -171,7 +172,8 @@ TEST_P(DbControllerForeignFileTest, IsReportedToThePlayerAndLeftUntouched) {
 
 std::string corruptDatabase() {
     std::string bytes("SQLite format 3\0", 16);
-    for (int i = 0; i < 4080; ++i) bytes.push_back(static_cast<char>('A' + i % 23));
+    for (int i = 0; i < 4080; ++i)
+        bytes.push_back(static_cast<char>('A' + i % 23));
     return bytes;
 }
 

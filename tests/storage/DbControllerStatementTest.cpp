@@ -45,20 +45,24 @@ TEST_F(DbControllerStatementTest, AFailedStatementLogsItsFirst250CharactersAndCa
 
 TEST_F(DbControllerStatementTest, ASucceededStatementCallsBackBeforeRunReturns) {
     std::vector<std::string> order;
-    t.db().runNonQuery({"INSERT INTO CATEGORY (ID, NAME, ENABLED) VALUES (?, ?, 1)",
-                        {dbInt(5), dbText("Penal")}},
-                       [&](const DbResult& r) {
-                           order.push_back(r ? "rows" : "no list");
-                       });
+    t.db().runNonQuery(
+        {"INSERT INTO CATEGORY (ID, NAME, ENABLED) VALUES (?, ?, 1)", {dbInt(5), dbText("Penal")}},
+        [&](const DbResult& r) { order.push_back(r ? "rows" : "no list"); });
     order.push_back("returned");
     EXPECT_EQ(order, (std::vector<std::string>{"no list", "returned"}));
-    t.db().run({"SELECT NAME FROM CATEGORY"});   // no callback is fine
+    t.db().run({"SELECT NAME FROM CATEGORY"}); // no callback is fine
     EXPECT_TRUE(TraceLog::captured().empty());
 }
 
 TEST_F(DbControllerStatementTest, SettingsKeepTheirJsonValues) {
-    const json values[] = {false, true, 0, -17, 2.5, "text with 'quotes' and \"more\"",
-                           json::array({1, "a"}), json{{"k", nullptr}}};
+    const json values[] = {false,
+                           true,
+                           0,
+                           -17,
+                           2.5,
+                           "text with 'quotes' and \"more\"",
+                           json::array({1, "a"}),
+                           json{{"k", nullptr}}};
     for (const json& v : values) {
         bool stored = false;
         t.db().setSetting("SOME_SETTING", v, [&](const DbResult&) { stored = true; });
@@ -75,13 +79,15 @@ TEST_F(DbControllerStatementTest, SettingsKeepTheirJsonValues) {
 
 TEST_F(DbControllerStatementTest, AMissingSettingGivesTheDefaultUntilItIsSet) {
     json before;
-    t.db().getSetting("FIRST_GAME", [&](const json& v) { before = v; }, true);
+    t.db().getSetting(
+        "FIRST_GAME", [&](const json& v) { before = v; }, true);
     EXPECT_EQ(before, true);
     EXPECT_TRUE(setting("FIRST_GAME").is_null()); // no default: none
 
     t.db().setSetting("FIRST_GAME", false);
     json after;
-    t.db().getSetting("FIRST_GAME", [&](const json& v) { after = v; }, true);
+    t.db().getSetting(
+        "FIRST_GAME", [&](const json& v) { after = v; }, true);
     EXPECT_TRUE(after.is_boolean());
     EXPECT_EQ(after, false);
 }
@@ -97,7 +103,7 @@ TEST_F(DbControllerStatementTest, ATransactionCommitsItsBatchOrRollsItAllBack) {
     };
     EXPECT_TRUE(t.db().transaction([&] {
         insert(1);
-        insert(1); // fails and is logged; the rest of the batch stands
+        insert(1);                              // fails and is logged; the rest of the batch stands
         t.db().transaction([&] { insert(2); }); // nested: joins the outer one
     }));
     EXPECT_TRUE(TraceLog::capturedContains("Statment was fail:"));
@@ -136,14 +142,15 @@ TEST(DbControllerFormatDateTest, AnythingElseGivesNone) {
         "3/7/2015 1:05:09 pm",     // not the server's marker
         "3/7/2015  1:05:09 PM",    // doubled blank
         "3/7/2015 13:05:09 PM",    // not a 12-hour clock
-        "3/7/2015 0:05:09 AM",     //
+        "3/7/2015 0:05:09 AM",     // no hour 0 either
         "13/7/2015 1:05:09 PM",    // month
         "3/7/15 1:05:09 PM",       // two-digit year
         "3/7/2015 1:05 PM",        // no seconds
         "3/7/2015 1:5a:09 PM",     // not digits
         "3/7/2015 1:05:09 PM UTC", // more fields
     };
-    for (const char* text : cases) EXPECT_FALSE(DbController::formatDate(text)) << text;
+    for (const char* text : cases)
+        EXPECT_FALSE(DbController::formatDate(text)) << text;
 }
 
 } // namespace

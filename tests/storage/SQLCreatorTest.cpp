@@ -1,9 +1,9 @@
 // The statement builders against the real schema: conversions of values, texts kept
 // intact, NULLs where a value is absent, and the builders' own rules.
 
+#include "storage/SQLCreator.h"
 #include "platform/log/TraceLog.h"
 #include "storage/DbController.h"
-#include "storage/SQLCreator.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -91,16 +91,16 @@ TEST_F(SQLCreatorTest, ConvertedServerDatesAreStoredAndReadBackAsDates) {
     const DbResult rows =
         t.query({"SELECT ID FROM QUESTION_ROOT WHERE DT_INSERT IS NOT NULL ORDER BY DT_INSERT"});
     ASSERT_TRUE(rows);
-    for (const DbRow& x : *rows) order.push_back(x.getInt("ID"));
+    for (const DbRow& x : *rows)
+        order.push_back(x.getInt("ID"));
     EXPECT_EQ(order, (std::vector<int64_t>{2, 1, 3}));
 }
 
 TEST_F(SQLCreatorTest, UpdateRootOverwritesEveryColumnButTheId) {
     ASSERT_TRUE(t.tryRun(root(9, "old", std::string("old"), std::nullopt, 1.0)));
-    ASSERT_TRUE(t.tryRun(sql.updateQuestionRoot(9, false, "new\r", "a1", "a2", 40, 2, std::nullopt,
-                                                12, true, "fb", "img", -1, std::nullopt,
-                                                DbController::formatDate("5/6/2016 4:03:02 PM"),
-                                                std::nullopt, 3, 0)));
+    ASSERT_TRUE(t.tryRun(sql.updateQuestionRoot(
+        9, false, "new\r", "a1", "a2", 40, 2, std::nullopt, 12, true, "fb", "img", -1, std::nullopt,
+        DbController::formatDate("5/6/2016 4:03:02 PM"), std::nullopt, 3, 0)));
     const DbRow r = row("SELECT * FROM QUESTION_ROOT");
     EXPECT_EQ(r.getInt("ID"), 9);
     EXPECT_EQ(r.getInt("ENABLED"), 0);
@@ -117,8 +117,8 @@ TEST_F(SQLCreatorTest, UpdateRootOverwritesEveryColumnButTheId) {
 
 TEST_F(SQLCreatorTest, StepsKeepTheirTextsAndNullsAndRefuseAKnownId) {
     const auto step = [&](const char* right) {
-        return sql.insertStep(3, "w1 d'água", "w2\r\nline", "w3", std::nullopt, right, "t", 0,
-                              7, "Qual?", "f1", std::nullopt, "f3", std::nullopt, std::nullopt,
+        return sql.insertStep(3, "w1 d'água", "w2\r\nline", "w3", std::nullopt, right, "t", 0, 7,
+                              "Qual?", "f1", std::nullopt, "f3", std::nullopt, std::nullopt,
                               DbController::formatDate("3/7/2015 1:05:09 PM"), std::nullopt,
                               std::nullopt);
     };
@@ -135,10 +135,10 @@ TEST_F(SQLCreatorTest, StepsKeepTheirTextsAndNullsAndRefuseAKnownId) {
     EXPECT_FALSE(t.tryRun(step("changed")));
     EXPECT_EQ(row("SELECT CORR_ANS FROM QUESTION_STEP").getText("CORR_ANS"), "right");
 
-    ASSERT_TRUE(t.tryRun(sql.updateStep(3, "a", "b", std::nullopt, std::nullopt, "c", std::nullopt,
-                                        4, 7, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, 1.0)));
+    ASSERT_TRUE(
+        t.tryRun(sql.updateStep(3, "a", "b", std::nullopt, std::nullopt, "c", std::nullopt, 4, 7,
+                                std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1.0)));
     const DbRow u = row("SELECT * FROM QUESTION_STEP");
     EXPECT_EQ(u.getText("CORR_ANS"), "c");
     EXPECT_TRUE(u.isNull("WRONG_ANS_3"));
@@ -166,9 +166,8 @@ TEST_F(SQLCreatorTest, PlayerAndCategoryTextsAreStoredUnchanged) {
 
 TEST_F(SQLCreatorTest, TwoSettingsInsertsLeaveOneRowWithTheSecondValues) {
     ASSERT_TRUE(t.tryRun(sql.insertSettings(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
-    ASSERT_TRUE(t.tryRun(
-        sql.insertSettings(20000, 45000, 15000, 27500, 100, -30, 100, -70, 59, -100, 600, 100000,
-                           700, 2000, 160000)));
+    ASSERT_TRUE(t.tryRun(sql.insertSettings(20000, 45000, 15000, 27500, 100, -30, 100, -70, 59,
+                                            -100, 600, 100000, 700, 2000, 160000)));
     DbResult rows = t.query({"SELECT * FROM SETTINGS"});
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);

@@ -35,9 +35,9 @@ protected:
 
 TEST_F(SqliteDatabaseTest, EveryKindOfValueIsBoundAndReadBack) {
     const DateTime when{2015, 3, 7, 13, 5, 9};
-    ASSERT_TRUE(run({"INSERT INTO T (ID, N, R, S, D) VALUES (?, ?, ?, ?, ?)",
-                     {dbInt(1), dbInt(9007199254740993LL), dbReal(2.5),
-                      dbText("it's \"quoted\"\r\n"), when}}))
+    ASSERT_TRUE(run(
+        {"INSERT INTO T (ID, N, R, S, D) VALUES (?, ?, ?, ?, ?)",
+         {dbInt(1), dbInt(9007199254740993LL), dbReal(2.5), dbText("it's \"quoted\"\r\n"), when}}))
         << lastError;
     ASSERT_TRUE(run({"INSERT INTO T (ID, N) VALUES (?, ?)", {dbInt(2), dbNull()}}));
 
@@ -65,8 +65,8 @@ TEST_F(SqliteDatabaseTest, ADateTimeIsStoredAsSortableText) {
 
 TEST_F(SqliteDatabaseTest, OnlyDateAndDateTimeColumnsReadAsDates) {
     ASSERT_TRUE(run({"INSERT INTO T (ID, S, D, DAY, W) VALUES (1, ?, ?, ?, ?)",
-                     {dbText("2015-03-07 13:05:09"), dbText("not a date"),
-                      dbText("2016-01-01"), dbText("2015-03-07 13:05:09")}}));
+                     {dbText("2015-03-07 13:05:09"), dbText("not a date"), dbText("2016-01-01"),
+                      dbText("2015-03-07 13:05:09")}}));
     DbResult rows;
     ASSERT_TRUE(run({"SELECT S, D, DAY, W FROM T"}, &rows));
     const DbRow& r = rows->front();
@@ -105,8 +105,7 @@ TEST_F(SqliteDatabaseTest, ReusedStatementsAreReboundAndEvictedOnesStillWork) {
                 DbResult rows;
                 ASSERT_TRUE(run({sql, {dbInt(id)}}, &rows)) << lastError;
                 ASSERT_TRUE(rows);
-                EXPECT_EQ(rows->front().values().begin()->second, DbValue(dbInt(id * 10)))
-                    << sql;
+                EXPECT_EQ(rows->front().values().begin()->second, DbValue(dbInt(id * 10))) << sql;
             }
         }
     }
@@ -122,8 +121,7 @@ TEST_F(SqliteDatabaseTest, RefusesWhatItCannotRunFaithfully) {
         {"two statements in one text",
          {"INSERT INTO T (ID) VALUES (1); INSERT INTO T (ID) VALUES (2)"}},
         {"fewer values than placeholders", {"INSERT INTO T (ID, N) VALUES (?, ?)", {dbInt(1)}}},
-        {"more values than placeholders",
-         {"INSERT INTO T (ID) VALUES (?)", {dbInt(1), dbInt(2)}}},
+        {"more values than placeholders", {"INSERT INTO T (ID) VALUES (?)", {dbInt(1), dbInt(2)}}},
         {"a syntax error", {"INSERT INTO T VALUES ("}},
         {"a constraint", {"INSERT INTO T (ID) VALUES ('x')"}},
     };

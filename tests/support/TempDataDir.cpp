@@ -25,7 +25,9 @@ TempDataDir::~TempDataDir() {
     fs::remove_all(root_, ec);
 }
 
-fs::path TempDataDir::databaseFile() const { return dataDir() / DbController::kFileName; }
+fs::path TempDataDir::databaseFile() const {
+    return dataDir() / DbController::kFileName;
+}
 
 fs::path TempDataDir::sourcePatchDir() {
     return fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches";

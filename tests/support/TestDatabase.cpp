@@ -41,7 +41,9 @@ DbController& TestDatabase::restart() {
     return open();
 }
 
-DbController& TestDatabase::db() { return *controller_; }
+DbController& TestDatabase::db() {
+    return *controller_;
+}
 
 DbResult TestDatabase::query(const Statement& statement) {
     DbResult out;

@@ -65,7 +65,8 @@ protected:
     static std::set<int> ids(const DbResult& rows) {
         std::set<int> out;
         if (rows)
-            for (const DbRow& r : *rows) out.insert(static_cast<int>(r.getInt("ID")));
+            for (const DbRow& r : *rows)
+                out.insert(static_cast<int>(r.getInt("ID")));
         return out;
     }
 
@@ -104,7 +105,8 @@ TEST_F(LocalQueriesTest, AvailableQuestionsLeaveOutAnsweredDisabledAndOtherCateg
     DbResult rows;
     Q::getAvailableQuestions(37, 1, 1, [&](const DbResult& r) { rows = r; });
     EXPECT_EQ(ids(rows), (std::set<int>{1, 2})) << "the count does not limit the rows";
-    for (const DbRow& r : *rows) EXPECT_EQ(r.values().size(), 2u); // ID and NPC
+    for (const DbRow& r : *rows)
+        EXPECT_EQ(r.values().size(), 2u); // ID and NPC
 
     Singleton& session = Singleton::getInstance();
     session.parseAvailQuestions(rows);
@@ -198,13 +200,14 @@ TEST_F(LocalQueriesTest, NewGameWithoutACallbackStillResetsEverything) {
     Q::newGame(id, "F");
 
     const DbRow p = player(id);
-    for (const char* column : {"POINTS", "CORR_ANSD_QUEST", "INCORR_ANSD_QUEST",
-                               "DAILY_QUESTIONS", "CURR_LVL_POINTS"})
+    for (const char* column :
+         {"POINTS", "CORR_ANSD_QUEST", "INCORR_ANSD_QUEST", "DAILY_QUESTIONS", "CURR_LVL_POINTS"})
         EXPECT_EQ(p.getInt(column, -1), 0) << column;
     EXPECT_EQ(p.getInt("PLEVEL"), 1);
     EXPECT_EQ(p.getText("SEX_CHAR"), "F");
     nlohmann::json firstGame;
-    t.db().getSetting("FIRST_GAME", [&](const nlohmann::json& v) { firstGame = v; }, true);
+    t.db().getSetting(
+        "FIRST_GAME", [&](const nlohmann::json& v) { firstGame = v; }, true);
     EXPECT_EQ(firstGame, false);
     EXPECT_EQ(rootRow(1).getInt("ALREADY_ANSWER"), 0);
     EXPECT_EQ(rootRow(1).getInt("LIKE"), 1);
@@ -220,7 +223,13 @@ TEST_F(LocalQueriesTest, NewGameHandsTheCallbackThePlayerOrNothing) {
 
     int calls = 0;
     DbResult without = std::vector<DbRow>{};
-    Q::newGame(id, "M", [&](const DbResult& r) { ++calls; without = r; }, false);
+    Q::newGame(
+        id, "M",
+        [&](const DbResult& r) {
+            ++calls;
+            without = r;
+        },
+        false);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(without);
 }
@@ -273,8 +282,11 @@ TEST_F(LocalQueriesTest, TextsShapedLikeSqlAreStoredAsPlainText) {
     EXPECT_EQ(p.getText("SEX"), "F");
     EXPECT_EQ(p.getInt("ID_EXT"), 4242);
 
-    Q::insertReference({{"ID", 1}, {"ID_ROOT", 7}, {"URL", "x'); DELETE FROM REFERENCE_LIB;--"},
-                        {"TYPE", "T"}, {"DESCRIPTION", "Lei d'Ouro"}});
+    Q::insertReference({{"ID", 1},
+                        {"ID_ROOT", 7},
+                        {"URL", "x'); DELETE FROM REFERENCE_LIB;--"},
+                        {"TYPE", "T"},
+                        {"DESCRIPTION", "Lei d'Ouro"}});
     DbResult refs;
     Q::fetchReferenceLib(7, [&](const DbResult& r) { refs = r; });
     ASSERT_TRUE(refs);
@@ -326,9 +338,8 @@ TEST_F(LocalQueriesTest, TheDayResetWritesTheClocksLocalTimeAndNothingElseTouche
 TEST_F(LocalQueriesTest, GoLevelMovesTheSessionAtOnceAndClearsLevelPointsOnlyWhenAsked) {
     const int id = addPlayer();
     ASSERT_TRUE(t.tryRun({"UPDATE PLAYER SET CURR_LVL_POINTS = 80"}));
-    Q::goLevel(id, 2, 1500, false, [&](const DbResult&) {
-        EXPECT_EQ(Singleton::getInstance().currLvl, 2);
-    });
+    Q::goLevel(id, 2, 1500, false,
+               [&](const DbResult&) { EXPECT_EQ(Singleton::getInstance().currLvl, 2); });
     EXPECT_EQ(player(id).getInt("PLEVEL"), 2);
     EXPECT_EQ(player(id).getInt("POINTS"), 1500);
     EXPECT_EQ(player(id).getInt("CURR_LVL_POINTS"), 80);
@@ -345,12 +356,20 @@ TEST_F(LocalQueriesTest, GoLevelMovesTheSessionAtOnceAndClearsLevelPointsOnlyWhe
 
 TEST_F(LocalQueriesTest, SettingsFromTheServerReplaceTheOneRow) {
     nlohmann::json reply = {{"settings",
-                             {{"TIME_DOOR", 20000}, {"TIME_MANAGER", 45000}, {"TIME_PHONE", 15000},
-                              {"TIME_PC", 21000}, {"FIRST_ANS_CORR_VAL", 100},
-                              {"FIRST_ANS_WRONG_VAL", -30}, {"SEC_ANS_CORR_VAL", 100},
-                              {"SEC_ANS_WRONG_VAL", -70}, {"MAX_QUESTIONS_DAY", 40},
-                              {"LEVEL2_VAL", -100}, {"LEVEL3_VAL", 600}, {"LEVEL4_VAL", 100000},
-                              {"MIN_LEVEL2_VAL", 700}, {"MIN_LEVEL3_VAL", 2000},
+                             {{"TIME_DOOR", 20000},
+                              {"TIME_MANAGER", 45000},
+                              {"TIME_PHONE", 15000},
+                              {"TIME_PC", 21000},
+                              {"FIRST_ANS_CORR_VAL", 100},
+                              {"FIRST_ANS_WRONG_VAL", -30},
+                              {"SEC_ANS_CORR_VAL", 100},
+                              {"SEC_ANS_WRONG_VAL", -70},
+                              {"MAX_QUESTIONS_DAY", 40},
+                              {"LEVEL2_VAL", -100},
+                              {"LEVEL3_VAL", 600},
+                              {"LEVEL4_VAL", 100000},
+                              {"MIN_LEVEL2_VAL", 700},
+                              {"MIN_LEVEL3_VAL", 2000},
                               {"MIN_LEVEL4_VAL", 160000}}}};
     Q::insertSettings(reply);
     reply["settings"]["MAX_QUESTIONS_DAY"] = 45;
@@ -366,9 +385,10 @@ TEST_F(LocalQueriesTest, SettingsFromTheServerReplaceTheOneRow) {
     EXPECT_EQ(session.questionTimes, (std::vector<int>{20000, 21000, 15000, 45000}));
 
     // Without a complete record nothing is stored and nothing is called.
-    const nlohmann::json incomplete[] = {
-        nullptr, nlohmann::json::object(), {{"settings", "none"}},
-        {{"settings", {{"TIME_DOOR", 1}}}}};
+    const nlohmann::json incomplete[] = {nullptr,
+                                         nlohmann::json::object(),
+                                         {{"settings", "none"}},
+                                         {{"settings", {{"TIME_DOOR", 1}}}}};
     for (const auto& bad : incomplete) {
         bool called = false;
         Q::insertSettings(bad, [&](const DbResult&) { called = true; });

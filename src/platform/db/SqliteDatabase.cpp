@@ -58,7 +58,9 @@ bool looksLikeDatabase(const std::string& path, std::string& error) {
 SqliteDatabase::SqliteDatabase(std::size_t cacheCapacity)
     : capacity_(std::max<std::size_t>(cacheCapacity, 1)) {}
 
-SqliteDatabase::~SqliteDatabase() { close(); }
+SqliteDatabase::~SqliteDatabase() {
+    close();
+}
 
 bool SqliteDatabase::open(const std::string& path, bool create, std::string& error) {
     close();
@@ -88,7 +90,8 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
 }
 
 void SqliteDatabase::close() {
-    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    for (auto& [sql, cached] : cache_)
+        sqlite3_finalize(cached.stmt);
     cache_.clear();
     lru_.clear();
     if (db_) {
@@ -104,8 +107,8 @@ std::string SqliteDatabase::lastError() const {
 sqlite3_stmt* SqliteDatabase::prepare(const std::string& sql, unsigned flags, std::string& error) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size() + 1), flags, &stmt,
-                                &tail);
+    int rc =
+        sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size() + 1), flags, &stmt, &tail);
     if (rc != SQLITE_OK) {
         error = lastError();
         sqlite3_finalize(stmt);
@@ -268,12 +271,20 @@ bool SqliteDatabase::executeOnce(const std::string& sql, std::string& error) {
     return ok;
 }
 
-bool SqliteDatabase::beginTransaction(std::string& error) { return executeOnce("BEGIN", error); }
+bool SqliteDatabase::beginTransaction(std::string& error) {
+    return executeOnce("BEGIN", error);
+}
 
-bool SqliteDatabase::commit(std::string& error) { return executeOnce("COMMIT", error); }
+bool SqliteDatabase::commit(std::string& error) {
+    return executeOnce("COMMIT", error);
+}
 
-bool SqliteDatabase::rollback(std::string& error) { return executeOnce("ROLLBACK", error); }
+bool SqliteDatabase::rollback(std::string& error) {
+    return executeOnce("ROLLBACK", error);
+}
 
-bool SqliteDatabase::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool SqliteDatabase::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 } // namespace tribolan

@@ -1,0 +1,407 @@
+#include "core/CaseScoreDisplay.h"
+#include "core/Constants.h"
+#include "core/Engine.h"
+#include "core/LevelController.h"
+#include "core/NamePlate.h"
+#include "core/Singleton.h"
+#include "platform/analytics/RecordingTracker.h"
+#include "platform/display/Button.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/layout/ClassRegistry.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace tribolan {
+namespace {
+
+// A screen controller that only records what happens to it.
+class StandIn : public LevelController {
+public:
+    StandIn(Engine& engine, std::string kind, LevelSpec spec = {})
+        : LevelController(engine), kind(std::move(kind)), spec(std::move(spec)) {}
+    void dispose() override { ++disposals; }
+    void refreshProgressBar() override { ++progressRefreshes; }
+    std::string kind;
+    LevelSpec spec;
+    int disposals = 0;
+    int progressRefreshes = 0;
+};
+
+class ScoreStandIn : public Container, public CaseScoreDisplay {
+public:
+    void setScore(int w, int l) override {
+        won = w;
+        lost = l;
+    }
+    int won = -1, lost = -1;
+};
+
+class PlateStandIn : public Container, public NamePlate {
+public:
+    void setPlayerName(const std::string& n) override { name = n; }
+    std::string name;
+};
+
+const char* kLayouts = R"({"symbols": {
+  "TestButton": {"kind": "button", "children": [
+      {"type": "rect", "width": 120, "height": 40},
+      {"name": "label", "type": "text", "text": "", "width": 120, "height": 40}]},
+  "Splash": {"children": [{"type": "rect", "width": 1280, "height": 720}]},
+  "PopUpScore": {"children": [{"type": "rect", "width": 500, "height": 300},
+      {"name": "textBox", "type": "text", "width": 460, "height": 200, "wordWrap": true},
+      {"name": "btOk", "type": "symbol", "symbol": "TestButton", "y": 240}]},
+  "PopUpClose": {"children": [{"type": "rect", "width": 400, "height": 200},
+      {"name": "btAccept", "type": "symbol", "symbol": "TestButton", "y": 150},
+      {"name": "btReject", "type": "symbol", "symbol": "TestButton", "x": 200, "y": 150}]},
+  "ShiftOverScreen": {"children": [{"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
+  "GameOverScreen": {"children": [{"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
+  "LevelView": {"children": [{"name": "scoreCases", "type": "symbol", "symbol": "ScoreStandIn"},
+      {"name": "playerName", "type": "symbol", "symbol": "PlateStandIn"},
+      {"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
+  "ScoreStandIn": {"children": []},
+  "PlateStandIn": {"children": []}
+}})";
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Singleton::resetForTests();
+        LevelController::setLastLevelScreen(nullptr);
+        state().clock = &clock;
+        state().hooks = {};
+        state().hooks.makeDatabase = [this] { ++databasesMade; };
+        ClassRegistry::add("ScoreStandIn", [] { return std::make_shared<ScoreStandIn>(); });
+        ClassRegistry::add("PlateStandIn", [] { return std::make_shared<PlateStandIn>(); });
+        layouts.loadStyleSheetText(R"({"colors": {}, "textStyles": {}})");
+        layouts.loadSymbolsText(kLayouts, "test.json");
+        layouts.validate();
+        ASSERT_TRUE(layouts.errors().empty()) << layouts.errors().front().toString();
+
+        services.clock = &clock;
+        services.scheduler = &scheduler;
+        services.stage = stage.get();
+        services.layouts = &layouts;
+        services.analytics = &tracker;
+        services.quit = [this] { ++quits; };
+        services.keepAwake = [this](bool awake) { keptAwake = awake; };
+
+        factories.splash = [this](Engine&) -> DisplayObjectPtr {
+            splash = layouts.create("Splash");
+            return splash;
+        };
+        auto make = [this](const std::string& kind) {
+            return [this, kind](Engine& engine) {
+                auto s = std::make_shared<StandIn>(engine, kind);
+                s->name = kind;
+                made.push_back(s);
+                return s;
+            };
+        };
+        factories.login = make("login");
+        factories.menu = make("menu");
+        factories.chooseChar = make("chooseChar");
+        factories.instructions = make("instructions");
+        factories.category = make("category");
+        factories.level = [this](Engine& engine, const LevelSpec& spec) {
+            auto s = std::make_shared<StandIn>(engine, "level", spec);
+            auto view = layouts.create("LevelView");
+            s->addChild(view);
+            LevelController::setLastLevelScreen(view);
+            made.push_back(s);
+            return s;
+        };
+        hooks.storeLevel = [this](int playerId, int level, int points, bool clear,
+                                  EngineHooks::ResultCallback cb) {
+            stores.push_back({playerId, level, points, clear});
+            state().currLvl = level;
+            if (storeSucceeds) cb(DbResult{});
+        };
+        hooks.readLastActive = [this](int, EngineHooks::ResultCallback cb) { cb(lastActive); };
+        hooks.dayReset = [this](int, EngineHooks::ResultCallback cb) {
+            ++dayResets;
+            cb(DbResult{});
+        };
+        hooks.readPlayer = [this](int, EngineHooks::ResultCallback cb) {
+            ++playerReads;
+            cb(DbResult(std::vector<DbRow>{DbRow({{"DAILY_QUESTIONS", int64_t{0}}})}));
+        };
+    }
+    void TearDown() override {
+        engine.reset();
+        stage->removeChildren();
+        state().clock = nullptr;
+        state().hooks = {};
+    }
+
+    static Singleton& state() { return Singleton::getInstance(); }
+
+    void startEngine() {
+        engine = Engine::create(services, factories, hooks);
+        stage->addChild(engine);
+    }
+    void frame(int64_t ms = 33) {
+        clock.advance(ms);
+        scheduler.update();
+        stage->enterFrame();
+    }
+    std::shared_ptr<StandIn> current() const {
+        return std::dynamic_pointer_cast<StandIn>(engine->currentView());
+    }
+    // Starts the engine and goes past the splash and a login to the main menu.
+    void toMenu() {
+        startEngine();
+        splash->dispatchEvent(Constants::END_SPLASH_SCREEN);
+        made.back()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    }
+    static void click(const std::shared_ptr<Container>& root, const std::string& name) {
+        auto button = root->findDescendant(name);
+        ASSERT_TRUE(button) << name;
+        button->dispatchEvent(events::CLICK);
+    }
+
+    struct Store {
+        int playerId, level, points;
+        bool clear;
+    };
+
+    VirtualClock clock;
+    Scheduler scheduler{clock};
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    LayoutLibrary layouts;
+    RecordingTracker tracker;
+    GameServices services;
+    ScreenFactories factories;
+    EngineHooks hooks;
+    std::shared_ptr<Engine> engine;
+    DisplayObjectPtr splash;
+    std::vector<std::shared_ptr<StandIn>> made;
+    std::vector<Store> stores;
+    bool storeSucceeds = true;
+    DbResult lastActive;
+    int databasesMade = 0, quits = 0, dayResets = 0, playerReads = 0;
+    bool keptAwake = false;
+};
+
+TEST_F(EngineTest, StartShowsTheSplashAndBootsTheDatabase100msLater) {
+    startEngine();
+    EXPECT_EQ(Engine::currentInstance(), engine.get());
+    EXPECT_EQ(engine->currentView(), splash);
+    EXPECT_TRUE(keptAwake);
+    frame(99);
+    EXPECT_EQ(databasesMade, 0);
+    frame(1);
+    EXPECT_EQ(databasesMade, 1);
+    frame(1000);
+    EXPECT_EQ(databasesMade, 1);
+}
+
+TEST_F(EngineTest, SplashEndLeadsToLoginAndLoginToMenuWithoutStatistics) {
+    startEngine();
+    splash->dispatchEvent(Constants::END_SPLASH_SCREEN);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->kind, "login");
+    EXPECT_TRUE(tracker.hasPageview("/AndroidLoading"));
+    EXPECT_TRUE(splash->parent()); // the splash stays until the first route
+    made[0]->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    EXPECT_EQ(current()->kind, "menu");
+    EXPECT_FALSE(splash->parent());
+    EXPECT_EQ(made[0]->disposals, 1);
+    EXPECT_FALSE(engine->statisticsBox());
+}
+
+TEST_F(EngineTest, RoutingTableBuildsEachScreenAndDisposesTheLastOne) {
+    toMenu();
+    auto menu = current();
+    menu->dispatchEvent(Constants::SHOW_CATEGORY);
+    EXPECT_EQ(current()->kind, "category");
+    EXPECT_EQ(menu->disposals, 1);
+    EXPECT_FALSE(menu->parent());
+    EXPECT_TRUE(tracker.hasEvent("Game Android", "Exibir", "Tela de Categorias"));
+
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    auto level = current();
+    ASSERT_EQ(level->kind, "level");
+    EXPECT_EQ(level->spec.screen, "GameLvl1Screen");
+    EXPECT_EQ(level->spec.music, "GameLvl1");
+    EXPECT_EQ(level->spec.nextEvent, Constants::SHOW_GAME_LVL2);
+    EXPECT_FALSE(level->spec.lastLevel);
+
+    // The old menu no longer routes anything.
+    menu->dispatchEvent(Constants::SHOW_INSTRUCTIONS);
+    EXPECT_EQ(current(), level);
+
+    level->dispatchEvent(Constants::SHOW_GAME_LVL2);
+    EXPECT_EQ(current()->spec.level, 2);
+    EXPECT_EQ(state().currLvl, 2);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL3);
+    EXPECT_EQ(current()->spec.music, "GameLvl1");
+    EXPECT_TRUE(current()->spec.lastLevel);
+    EXPECT_EQ(current()->spec.nextEvent, Constants::SHOW_MENU_SCREEN);
+    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    EXPECT_EQ(current()->kind, "menu");
+
+    current()->dispatchEvent(Constants::SHOW_CHOOSE_CHAR);
+    EXPECT_EQ(current()->kind, "chooseChar");
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    EXPECT_EQ(current()->kind, "category");
+}
+
+TEST_F(EngineTest, OpeningALevelStoresItThenShowsItWithItsCost) {
+    toMenu();
+    state().playerId = 4;
+    state().userPoints = 250;
+    state().lvlCosts = {-100, 600, 100000};
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_EQ(stores[0].playerId, 4);
+    EXPECT_EQ(stores[0].level, 1);
+    EXPECT_EQ(stores[0].points, 250);
+    EXPECT_TRUE(stores[0].clear);
+    EXPECT_EQ(state().nextLvlCost, -100);
+    EXPECT_FALSE(state().firstTimePopUp);
+    EXPECT_TRUE(current()->parent());
+    EXPECT_EQ(current()->progressRefreshes, 1);
+
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL2);
+    EXPECT_EQ(state().nextLvlCost, 600);
+    state().userPoints = 0;
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL3);
+    EXPECT_EQ(state().nextLvlCost, 100000);
+    EXPECT_FALSE(stores.back().clear); // no points: the level points are kept
+}
+
+TEST_F(EngineTest, AFailedLevelStoreStillOpensTheLevel) {
+    toMenu();
+    storeSucceeds = false;
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    EXPECT_TRUE(current()->parent());
+    EXPECT_EQ(current()->progressRefreshes, 1);
+}
+
+TEST_F(EngineTest, StatisticsBoxFromALevelButNotFromInstructions) {
+    toMenu();
+    EXPECT_FALSE(engine->statisticsBox());
+    current()->dispatchEvent(Constants::SHOW_INSTRUCTIONS);
+    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    EXPECT_FALSE(engine->statisticsBox());
+    EXPECT_TRUE(state().firstTimePopUp); // instructions do not use up the first time
+
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    state().sessionCorrAnsQuestions = 3;
+    state().sessionIncorrAnsQuestions = 1;
+    clock.advance(3725000);
+    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    auto box = engine->statisticsBox();
+    ASSERT_TRUE(box);
+    auto text = std::dynamic_pointer_cast<TextField>(box->findDescendant("textBox"));
+    EXPECT_EQ(text->text(), "Tempo de Jogo : 01:02:05\nCasos vencidos : 3\nCasos perdidos : 1\n"
+                            "Casos Recebidos : 4");
+    EXPECT_EQ(std::dynamic_pointer_cast<Button>(box->findDescendant("btOk"))->label(), "Ok");
+    click(box, "btOk");
+    EXPECT_FALSE(engine->statisticsBox());
+    EXPECT_FALSE(box->parent());
+}
+
+TEST_F(EngineTest, FirstArrivalThatWouldShowTheBoxOnlyClearsTheFlag) {
+    toMenu();
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    // A route to the menu with no raiser is not excluded; the first one shows nothing.
+    engine->customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
+    EXPECT_FALSE(engine->statisticsBox());
+    EXPECT_FALSE(state().firstTimePopUp);
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    engine->customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
+    EXPECT_TRUE(engine->statisticsBox());
+}
+
+TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
+    toMenu();
+    state().userName = "Ana";
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    auto levelView = LevelController::lastLevelScreen();
+    state().corrAnsQuestions = 5;
+    state().incorrAnsQuestions = 2;
+    current()->dispatchEvent(Constants::CLOSING_TIME);
+    EXPECT_TRUE(tracker.hasEvent("Game Android", "ClosingTime", ""));
+    auto closing = std::dynamic_pointer_cast<Container>(engine->currentView());
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->className, "ShiftOverScreen");
+    EXPECT_EQ(levelView->parent(), engine.get());
+    EXPECT_GT(engine->getChildIndex(closing.get()), engine->getChildIndex(levelView.get()));
+    auto score = std::dynamic_pointer_cast<ScoreStandIn>(levelView->findDescendant("scoreCases"));
+    EXPECT_EQ(score->won, 5);
+    EXPECT_EQ(score->lost, 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<PlateStandIn>(levelView->findDescendant("playerName"))->name,
+              "Ana");
+    EXPECT_FALSE(levelView->getChildByName("btBack")->visible);
+
+    click(closing, "btBack");
+    EXPECT_FALSE(levelView->parent());
+    EXPECT_EQ(current()->kind, "menu");
+    EXPECT_TRUE(engine->statisticsBox()); // from a level: the box shows
+}
+
+TEST_F(EngineTest, GameOverUsesItsOwnScreen) {
+    toMenu();
+    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    current()->dispatchEvent(Constants::GAME_OVER);
+    EXPECT_EQ(engine->currentView()->className, "GameOverScreen");
+    EXPECT_TRUE(tracker.hasEvent("Game Android", "GameOver", ""));
+}
+
+TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
+    startEngine();
+    EXPECT_TRUE(stage->keyDown(Key::Back)); // kept from the system
+    ASSERT_TRUE(engine->leavePopupShown());
+    auto popup = std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
+    ASSERT_EQ(popup->className, "PopUpClose");
+    EXPECT_EQ(std::dynamic_pointer_cast<Button>(popup->findDescendant("btReject"))->label(), "NÃO");
+    EXPECT_EQ(std::dynamic_pointer_cast<Button>(popup->findDescendant("btAccept"))->label(), "SIM");
+    size_t children = engine->numChildren();
+    EXPECT_FALSE(stage->keyDown(Key::Back)); // shown already: brought to the top, no second
+    EXPECT_EQ(engine->numChildren(), children);
+
+    click(popup, "btReject");
+    EXPECT_FALSE(engine->leavePopupShown());
+    EXPECT_FALSE(popup->parent());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(stage->keyDown(Key::Back));
+    ASSERT_TRUE(engine->leavePopupShown());
+    auto second = std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
+    EXPECT_NE(second, popup);
+    click(second, "btAccept");
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(EngineTest, ActivationAppliesTheNewDayRule) {
+    startEngine();
+    clock.setLocalNow({2026, 3, 10, 18, 0, 0});
+    lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 9, 0, 0}}})});
+    stage->activate();
+    EXPECT_EQ(dayResets, 0); // nobody logged in
+    state().playerId = 1;
+    stage->activate();
+    EXPECT_EQ(dayResets, 1);
+    EXPECT_EQ(playerReads, 1);
+    lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 10, 1, 0}}})});
+    stage->activate();
+    EXPECT_EQ(dayResets, 1); // 18:00 is not yet 8 hours after 10:01
+    lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", dbNull()}})});
+    stage->activate();
+    EXPECT_EQ(dayResets, 2); // unreadable: the reset only
+    EXPECT_EQ(playerReads, 1);
+    stage->deactivate();
+    EXPECT_FALSE(keptAwake);
+}
+
+} // namespace
+} // namespace tribolan

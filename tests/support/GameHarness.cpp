@@ -1,0 +1,189 @@
+#include "support/GameHarness.h"
+
+#include "ReferenceServer.h"
+#include "core/Singleton.h"
+#include "platform/analytics/RecordingTracker.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/display/TextField.h"
+#include "platform/log/TraceLog.h"
+#include "platform/net/HttpClient.h"
+#include "platform/web/RecordingBrowser.h"
+#include "platform/web/ScriptedWebViewFactory.h"
+#include "core/LevelController.h"
+#include "storage/DbController.h"
+#include "sync/InitialController.h"
+#include "sync/RankingUpdater.h"
+#include "sync/WebServiceTransport.h"
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tribolan::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path uniqueFolder() {
+    static std::atomic<int> counter{0};
+    auto base = fs::temp_directory_path() /
+                ("tribolan-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    return base;
+}
+
+} // namespace
+
+GameHarness::GameHarness() : GameHarness(Options{}) {}
+
+GameHarness::GameHarness(Options options) : options_(std::move(options)) {
+    resetClassState();
+    root_ = uniqueFolder();
+    dataDir_ = root_ / "data";
+    installDir_ = root_ / "install";
+    serverDir_ = root_ / "server";
+    fs::create_directories(installDir_);
+    // The program finds assets/ and patches/ in its install folder; the test's install
+    // folder points at the source tree.
+    const fs::path source = TRIBOLAN_SOURCE_DIR;
+    fs::create_directory_symlink(source / "assets", installDir_ / "assets");
+    fs::create_directory_symlink(source / "src" / "storage" / "patches", installDir_ / "patches");
+    if (options_.withServer) startServer();
+    launch();
+}
+
+GameHarness::~GameHarness() {
+    driver_.reset();
+    app_.reset();
+    resetClassState();
+    if (server_) server_->stop();
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+void GameHarness::resetClassState() {
+    InitialController::resetForTests();
+    RankingUpdater::resetRankingForTests();
+    WebServiceTransport::resetForTests();
+    DbController::resetClassStateForTests();
+    LevelController::setLastLevelScreen(nullptr);
+    Singleton::resetForTests();
+    Singleton& s = Singleton::getInstance();
+    s.clock = nullptr;
+    s.random = nullptr;
+    s.hooks = {};
+}
+
+void GameHarness::startServer() {
+    server::ReferenceServerConfig config;
+    config.port = serverPort_;
+    config.dataDir = serverDir_;
+    config.generate = options_.generatedCases;
+    config.passwordIterations = 1000;
+    config.logRequests = false;
+    config.log = [](const std::string&) {};
+    server_ = std::make_unique<server::ReferenceServer>(config);
+    server_->start();
+    serverPort_ = server_->port();
+}
+
+void GameHarness::stopServer() {
+    if (server_) server_->stop();
+    server_.reset();
+}
+
+std::string GameHarness::serverUrl() const {
+    return serverPort_ ? "http://127.0.0.1:" + std::to_string(serverPort_) + "/tribolan" : "";
+}
+
+void GameHarness::launch() {
+    GameOptions options;
+    options.dataDir = dataDir_.string();
+    options.installDir = installDir_.string();
+    options.headless = true;
+    options.virtualClock = true;
+    options.testBackends = true;
+    options.seed = 7;
+    // With no server the game still needs an address: a port nothing listens on.
+    const std::string base = serverUrl().empty() ? "http://127.0.0.1:9/tribolan" : serverUrl();
+    options.serverUrl = base;
+    options.settings = {{"facebookDialogHost", base + "/fake/facebook"},
+                        {"facebookGraphHost", base + "/fake/graph"},
+                        {"facebookAppId", "123456789012345"},
+                        {"googleAuthEndpoint", base + "/fake/google/o/oauth2/auth"},
+                        {"googleTokenEndpoint", base + "/fake/google/o/oauth2/token"},
+                        {"googleClientId", "tribolan-local"},
+                        {"googleClientSecret", "tribolan-local-secret"},
+                        {"httpConnectTimeoutMs", "2000"},
+                        {"httpTotalTimeoutMs", "10000"}};
+    for (const auto& kv : options_.settings) options.settings.push_back(kv);
+    app_ = std::make_unique<GameApp>(options);
+    std::string error;
+    if (!app_->init(error)) throw std::runtime_error("the game did not start: " + error);
+    driver_ = std::make_unique<GameDriver>(*app_);
+    if (options_.startGame) {
+        app_->startGame();
+        driver_->frames(1);
+    }
+}
+
+void GameHarness::restart() {
+    driver_.reset();
+    app_.reset();
+    resetClassState();
+    launch();
+}
+
+Singleton& GameHarness::state() { return Singleton::getInstance(); }
+
+RecordingTracker& GameHarness::tracker() { return dynamic_cast<RecordingTracker&>(app_->analytics()); }
+RecordingAudio& GameHarness::audio() { return dynamic_cast<RecordingAudio&>(app_->audio()); }
+RecordingBrowser& GameHarness::browser() { return dynamic_cast<RecordingBrowser&>(app_->browser()); }
+ScriptedWebViewFactory& GameHarness::webViews() {
+    return dynamic_cast<ScriptedWebViewFactory&>(app_->webViews());
+}
+
+bool GameHarness::tap(const std::string& path) {
+    lastError_.clear();
+    return driver_->tap(path, lastError_);
+}
+
+bool GameHarness::type(const std::string& path, const std::string& text) {
+    lastError_.clear();
+    return driver_->type(path, text, lastError_);
+}
+
+DisplayObjectPtr GameHarness::find(const std::string& path) {
+    lastError_.clear();
+    return driver_->find(path, lastError_);
+}
+
+bool GameHarness::visible(const std::string& path) {
+    auto object = find(path);
+    return object && object->visibleOnStage();
+}
+
+std::string GameHarness::text(const std::string& path) {
+    auto field = std::dynamic_pointer_cast<TextField>(find(path));
+    return field ? field->text() : "";
+}
+
+bool GameHarness::runUntil(const std::function<bool()>& condition, int64_t maxMs) {
+    for (int64_t t = 0; t <= maxMs; t += GameDriver::kFrameMs) {
+        if (condition()) return true;
+        if (app_->http().inFlight() > 0) app_->http().waitForActivity(5);
+        driver_->frames(1);
+    }
+    return condition();
+}
+
+bool GameHarness::screenshot(const std::string& file) {
+    lastError_.clear();
+    return app_->screenshot(file, lastError_);
+}
+
+} // namespace tribolan::testing
