@@ -23,7 +23,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace tribolan {
 namespace {
@@ -42,8 +41,9 @@ class BenchDatabase {
 public:
     BenchDatabase() {
         TraceLog::setQuiet(true);
-        root_ = fs::temp_directory_path() / ("tribolan-bench-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(std::random_device{}()));
+        root_ = fs::temp_directory_path() /
+                ("tribolan-bench-" + std::to_string(std::random_device{}()) + "-" +
+                 std::to_string(std::random_device{}()));
         const fs::path install = root_ / "install";
         fs::create_directories(install);
         fs::copy(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches", install / "patches",

@@ -179,6 +179,8 @@ void GameApp::frame(int64_t advanceMs) {
     if (!options_.headless) window_->present();
 }
 
+void GameApp::render() { window_->present(); }
+
 bool GameApp::running() const { return !quit_ && !window_->quitRequested(); }
 
 void GameApp::requestQuit() { quit_ = true; }

@@ -47,6 +47,8 @@ public:
 
     /// One frame. With a virtual clock, the clock is advanced first by `advanceMs`.
     void frame(int64_t advanceMs = 0);
+    /// Draws the stage (into the window, or headless into the offscreen surface).
+    void render();
     /// True until the window is closed or the game asked to end.
     bool running() const;
     void requestQuit();

@@ -21,7 +21,9 @@ int widthOf(TTF_Font* font, const std::string& text) {
 
 class FontLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(fonts_.open()) << "DejaVu Sans is needed (fonts-dejavu-core)"; }
+    void SetUp() override {
+        ASSERT_TRUE(fonts_.open()) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    }
     FontLibrary fonts_;
 };
 
@@ -45,7 +47,8 @@ TEST_F(FontLibraryTest, BoldAndItalicAreDistinctFaces) {
     ASSERT_TRUE(regular && bold && italic);
     EXPECT_GT(widthOf(bold, "Tribunal de Justiça"), widthOf(regular, "Tribunal de Justiça"));
     // An oblique file, or the regular one slanted by SDL_ttf when it is not installed.
-    bool obliqueFile = std::string(TTF_FontFaceStyleName(italic)).find("Oblique") != std::string::npos;
+    bool obliqueFile =
+        std::string(TTF_FontFaceStyleName(italic)).find("Oblique") != std::string::npos;
     EXPECT_TRUE(obliqueFile || (TTF_GetFontStyle(italic) & TTF_STYLE_ITALIC));
 }
 
@@ -90,9 +93,10 @@ TEST(FontLibraryNamesTest, FileNamesFollowTheDejaVuNaming) {
         bool bold, italic;
         const char* first;
     };
-    for (const auto& c : {Case{false, false, "DejaVuSans.ttf"}, Case{true, false, "DejaVuSans-Bold.ttf"},
-                          Case{false, true, "DejaVuSans-Oblique.ttf"},
-                          Case{true, true, "DejaVuSans-BoldOblique.ttf"}}) {
+    for (const auto& c :
+         {Case{false, false, "DejaVuSans.ttf"}, Case{true, false, "DejaVuSans-Bold.ttf"},
+          Case{false, true, "DejaVuSans-Oblique.ttf"},
+          Case{true, true, "DejaVuSans-BoldOblique.ttf"}}) {
         EXPECT_EQ(FontLibrary::fileNames("DejaVu Sans", c.bold, c.italic).front(), c.first);
     }
     EXPECT_EQ(FontLibrary::pixelSize(22, 1.5f), 33);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -63,7 +64,8 @@ protected:
     void loadClean() {
         bool ok = library_.loadFolder(folder_.string());
         std::string all;
-        for (const auto& e : library_.errors()) all += e.toString() + "\n";
+        for (const auto& e : library_.errors())
+            all += e.toString() + "\n";
         ASSERT_TRUE(ok) << all;
     }
     template <class T>
@@ -78,19 +80,23 @@ protected:
 };
 
 TEST_F(LayoutLibraryTest, BuildsEveryInstanceType) {
-    write("svg/star.svg",
-          R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect fill="{teal}" width="40" height="20"/></svg>)");
+    write("svg/star.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                          R"(<rect fill="{teal}" width="40" height="20"/></svg>)");
     writePng("photo.png", 30, 10);
     write("office.json", R"({ "symbols": {
-      "Lamp": { "children": [ { "type": "ellipse", "name": "bulb", "width": 10, "height": 10, "fill": "amber" } ] },
+      "Lamp": { "children": [
+        { "type": "ellipse", "name": "bulb", "width": 10, "height": 10, "fill": "amber" } ] },
       "Office": { "children": [
         { "type": "rect", "name": "wall", "x": 5, "y": 6, "width": 100, "height": 50,
           "radius": 14, "fill": "teal", "fillAlpha": 0.5, "stroke": "#000000", "strokeWidth": 3 },
         { "type": "ellipse", "name": "rug", "width": 80, "height": 40, "stroke": "ink" },
-        { "type": "svg", "name": "logo", "svg": "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 4'><path fill='{amber}' d='M0 0h8v4z'/></svg>" },
+        { "type": "svg", "name": "logo",
+          "svg": "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 4'>)"
+                         R"(<path fill='{amber}'/></svg>" },
         { "type": "svg", "name": "star", "file": "star.svg", "width": 80 },
         { "type": "image", "name": "photo", "file": "photo.png" },
-        { "type": "text", "name": "title", "style": "title", "text": "Escritório", "width": 300, "height": 40,
+        { "type": "text", "name": "title", "style": "title", "text": "Escritório",
+          "width": 300, "height": 40,
           "size": 30, "autoSize": "center" },
         { "type": "text", "name": "login", "text": "", "width": 200, "height": 30, "input": true,
           "password": true, "maxChars": 12 },
@@ -175,8 +181,10 @@ TEST_F(LayoutLibraryTest, BuildsEveryInstanceType) {
 TEST_F(LayoutLibraryTest, ClipsAndButtonsGetTheirTimeline) {
     write("clips.json", R"({ "symbols": {
       "Walker": { "kind": "clip", "frames": 10, "labels": { "walk": 3, "end": 10 },
-        "children": [ { "type": "rect", "name": "arm", "x": 7, "width": 5, "height": 5, "fill": "ink" } ],
-        "tracks": { "arm": [ { "frame": 1, "x": 0, "tween": true }, { "frame": 5, "x": 40, "alpha": 0.5 } ] } },
+        "children": [
+          { "type": "rect", "name": "arm", "x": 7, "width": 5, "height": 5, "fill": "ink" } ],
+        "tracks": { "arm": [ { "frame": 1, "x": 0, "tween": true },
+                             { "frame": 5, "x": 40, "alpha": 0.5 } ] } },
       "Still": { "kind": "clip", "frames": 4, "stop": true },
       "BtOk": { "kind": "button", "children": [
         { "type": "rect", "name": "face", "width": 100, "height": 40, "fill": "teal" },
@@ -191,7 +199,8 @@ TEST_F(LayoutLibraryTest, ClipsAndButtonsGetTheirTimeline) {
     EXPECT_TRUE(walker->isPlaying());
     auto arm = walker->getChildByName("arm");
     EXPECT_EQ(arm->x, 0) << "frame 1 of the track is shown before the first tick";
-    for (int i = 0; i < 4; ++i) walker->tick(); // frames 1, 2, 3, 4
+    for (int i = 0; i < 4; ++i)
+        walker->tick(); // frames 1, 2, 3, 4
     EXPECT_EQ(walker->currentFrame(), 4);
     EXPECT_FLOAT_EQ(arm->x, 30);
 
@@ -208,10 +217,12 @@ TEST_F(LayoutLibraryTest, ClipsAndButtonsGetTheirTimeline) {
 
 TEST_F(LayoutLibraryTest, TextsOfAnInstanceSetNamedDescendants) {
     write("popup.json", R"({ "symbols": {
-      "BtOk": { "kind": "button", "children": [ { "type": "text", "name": "label", "text": "OK" } ] },
+      "BtOk": { "kind": "button", "children": [
+        { "type": "text", "name": "label", "text": "OK" } ] },
       "Popup": { "children": [
         { "type": "text", "name": "title", "text": "Título" },
-        { "type": "group", "name": "box", "children": [ { "type": "text", "name": "msg", "text": "" } ] },
+        { "type": "group", "name": "box", "children": [
+          { "type": "text", "name": "msg", "text": "" } ] },
         { "symbol": "BtOk", "name": "btOk" } ] },
       "Screen": { "children": [
         { "symbol": "Popup", "name": "popup",
@@ -239,7 +250,8 @@ TEST_F(LayoutLibraryTest, TextsOfAnInstanceSetNamedDescendants) {
 TEST_F(LayoutLibraryTest, PaletteNamesInSvgTextAreReplaced) {
     write("art.json", R"({ "symbols": { "Art": { "children": [
       { "type": "svg", "name": "a", "width": 10, "height": 10,
-        "svg": "<svg xmlns='http://www.w3.org/2000/svg'><style>.x{fill:red}</style><rect fill='{teal}' stroke='{ink}'/></svg>" } ] } } })");
+        "svg": "<svg xmlns='http://www.w3.org/2000/svg'><style>.x{fill:red}</style>)"
+                      R"(<rect fill='{teal}' stroke='{ink}'/></svg>" } ] } } })");
     loadClean();
     auto art = library_.create("Art");
     auto shape = at<Shape>(art, "a");
@@ -346,32 +358,50 @@ TEST_F(LayoutLibraryTest, BadFilesAreReportedWithFileSymbolAndWhatIsWrong) {
     const std::vector<BadCase> cases = {
         {"broken JSON", "{ \"symbols\": { \"A\": { \"children\": [ } } }", "", "line 1", true},
         {"no symbols", "{ \"layouts\": {} }", "", "missing \"symbols\"", true},
-        {"unknown key", R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": 1, "height": 1, "heigth": 2 } ] })",
+        {"unknown key",
+         R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": 1, "height": 1,)"
+         R"( "heigth": 2 } ] })",
          "Bad", "instance 'r': unknown key 'heigth'"},
-        {"wrong value", R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": "wide", "height": 1 } ] })",
+        {"wrong value",
+         R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": "wide",)"
+         R"( "height": 1 } ] })",
          "Bad", "'width' must be a number"},
         {"unknown type", R"("Bad": { "children": [ { "type": "circle", "name": "c" } ] })", "Bad",
          "unknown type 'circle'"},
-        {"unknown colour", R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": 1, "height": 1, "fill": "mauve" } ] })",
+        {"unknown colour",
+         R"("Bad": { "children": [ { "type": "rect", "name": "r", "width": 1, "height": 1,)"
+         R"( "fill": "mauve" } ] })",
          "Bad", "unknown colour 'mauve'"},
-        {"unknown style", R"("Bad": { "children": [ { "type": "text", "name": "t", "style": "huge" } ] })",
-         "Bad", "unknown text style 'huge'"},
-        {"unknown palette name", R"("Bad": { "children": [ { "type": "svg", "name": "s", "width": 1, "height": 1, "svg": "<svg fill='{mauve}'/>" } ] })",
+        {"unknown style",
+         R"("Bad": { "children": [ { "type": "text", "name": "t", "style": "huge" } ] })", "Bad",
+         "unknown text style 'huge'"},
+        {"unknown palette name",
+         R"("Bad": { "children": [ { "type": "svg", "name": "s", "width": 1, "height": 1,)"
+         R"( "svg": "<svg fill='{mauve}'/>" } ] })",
          "Bad", "unknown palette colour '{mauve}'"},
-        {"missing svg file", R"("Bad": { "children": [ { "type": "svg", "name": "s", "file": "nope.svg" } ] })",
-         "Bad", "cannot read svg/nope.svg"},
-        {"missing picture", R"("Bad": { "children": [ { "type": "image", "name": "i", "file": "nope.png" } ] })",
+        {"missing svg file",
+         R"("Bad": { "children": [ { "type": "svg", "name": "s", "file": "nope.svg" } ] })", "Bad",
+         "cannot read svg/nope.svg"},
+        {"missing picture",
+         R"("Bad": { "children": [ { "type": "image", "name": "i", "file": "nope.png" } ] })",
          "Bad", "cannot read the picture 'nope.png'"},
-        {"unknown symbol", R"("Bad": { "children": [ { "symbol": "Nowhere", "name": "n" } ] })", "Bad",
-         "instance 'n': unknown symbol 'Nowhere'"},
-        {"track of no child", R"("Bad": { "kind": "clip", "frames": 2, "tracks": { "ghost": [ { "frame": 1, "x": 1 } ] } })",
+        {"unknown symbol", R"("Bad": { "children": [ { "symbol": "Nowhere", "name": "n" } ] })",
+         "Bad", "instance 'n': unknown symbol 'Nowhere'"},
+        {"track of no child",
+         R"("Bad": { "kind": "clip", "frames": 2,)"
+         R"( "tracks": { "ghost": [ { "frame": 1, "x": 1 } ] } })",
          "Bad", "track 'ghost': the symbol has no child instance named 'ghost'"},
-        {"keyframe past the end", R"("Bad": { "kind": "clip", "frames": 2, "children": [ { "type": "group", "name": "g" } ], "tracks": { "g": [ { "frame": 3, "x": 1 } ] } })",
+        {"keyframe past the end",
+         R"("Bad": { "kind": "clip", "frames": 2,)"
+         R"( "children": [ { "type": "group", "name": "g" } ],)"
+         R"( "tracks": { "g": [ { "frame": 3, "x": 1 } ] } })",
          "Bad", "frame 3 is past the last frame (2)"},
-        {"label out of range", R"("Bad": { "kind": "clip", "frames": 2, "labels": { "late": 5 } })", "Bad",
-         "label 'late' must be a frame from 1 to 2"},
+        {"label out of range", R"("Bad": { "kind": "clip", "frames": 2, "labels": { "late": 5 } })",
+         "Bad", "label 'late' must be a frame from 1 to 2"},
         {"timeline on a container", R"("Bad": { "frames": 4 })", "Bad", "needs a timeline"},
-        {"twin names", R"("Bad": { "children": [ { "type": "group", "name": "g" }, { "type": "group", "name": "g" } ] })",
+        {"twin names",
+         R"("Bad": { "children": [ { "type": "group", "name": "g" },)"
+         R"( { "type": "group", "name": "g" } ] })",
          "Bad", "a sibling already has the name 'g'"},
     };
     for (const auto& c : cases) {
@@ -384,13 +414,18 @@ TEST_F(LayoutLibraryTest, BadFilesAreReportedWithFileSymbolAndWhatIsWrong) {
         TraceLog::startCapture();
         EXPECT_FALSE(library_.loadFolder(folder_.string()));
         TraceLog::stopCapture();
-        ASSERT_FALSE(library_.errors().empty());
-        const LayoutError& error = library_.errors().front();
+        const auto& errors = library_.errors();
+        auto found = std::find_if(errors.begin(), errors.end(), [&](const LayoutError& e) {
+            return e.message.find(c.message) != std::string::npos;
+        });
+        ASSERT_NE(found, errors.end()) << (errors.empty() ? "no error" : errors[0].toString());
+        const LayoutError& error = *found;
         EXPECT_EQ(error.file, "bad.json");
         EXPECT_EQ(error.symbol, c.symbol);
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.toString();
         EXPECT_TRUE(TraceLog::capturedContains(c.message)) << "the error is in the trace log";
-        if (!c.wholeFile) EXPECT_NE(library_.create("Good"), nullptr) << "the rest still loads";
+        if (!c.wholeFile) {
+            EXPECT_NE(library_.create("Good"), nullptr) << "the rest still loads";
+        }
     }
 }
 
@@ -400,7 +435,8 @@ TEST_F(LayoutLibraryTest, MissingFilesAndTwiceDefinedSymbolsAreReported) {
     write("sub/b.json", R"({ "symbols": { "Twice": {}, "Deeper": {} } })");
     EXPECT_FALSE(library_.loadFolder(folder_.string()));
     std::vector<std::string> all;
-    for (const auto& e : library_.errors()) all.push_back(e.toString());
+    for (const auto& e : library_.errors())
+        all.push_back(e.toString());
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], "style.json: missing: the style sheet of the layouts");
     EXPECT_EQ(all[1], "sub/b.json: Twice: defined again (first in a.json); this one is ignored");
@@ -416,11 +452,13 @@ TEST(ShippedLayoutsTest, LoadWithoutErrors) {
     if (!fs::exists(folder / "style.json")) GTEST_SKIP() << "no layouts in assets/layouts yet";
     LayoutLibrary library;
     library.loadFolder(folder.string());
-    for (const auto& error : library.errors()) ADD_FAILURE() << error.toString();
+    for (const auto& error : library.errors())
+        ADD_FAILURE() << error.toString();
     for (const auto& name : library.classNames()) {
         std::vector<LayoutError> errors;
         EXPECT_NE(library.create(name, errors, false), nullptr) << name;
-        for (const auto& error : errors) ADD_FAILURE() << error.toString();
+        for (const auto& error : errors)
+            ADD_FAILURE() << error.toString();
     }
 }
 

@@ -27,7 +27,8 @@ uint32_t pixelOf(SDL_Surface* surface, int x, int y) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = fs::temp_directory_path() / ("tribolan-shot-" + std::to_string(::getpid()) + ".png");
+        path_ =
+            fs::temp_directory_path() / ("tribolan-shot-" + std::to_string(::getpid()) + ".png");
         auto block = std::make_shared<Shape>();
         block->x = 600;
         block->y = 300;

@@ -51,9 +51,9 @@ ShapePtr makeShape(ShapeKind kind, float x, float y, float w, float h, uint32_t 
 /// The PNG file of a 2 x 2 picture of one colour.
 std::string pngOf(uint32_t color) {
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_FillRect(surface.get(), nullptr,
-                 SDL_MapRGBA(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF,
-                             color & 0xFF, 255));
+    SDL_FillRect(
+        surface.get(), nullptr,
+        SDL_MapRGBA(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255));
     std::vector<char> buffer(16 * 1024);
     SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(IMG_SavePNG_RW(surface.get(), out, 0), 0);
@@ -69,8 +69,8 @@ protected:
 
     void makeTarget(int width, int height, size_t budget = TextureCache::kDefaultBudget) {
         dropTarget();
-        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                      SDL_PIXELFORMAT_ARGB8888));
+        surface_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
         ASSERT_NE(surface_, nullptr);
         sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
         ASSERT_NE(sdl_, nullptr);
@@ -93,7 +93,9 @@ protected:
         auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
         return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
     }
-    static int channel(uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+    static int channel(uint32_t color, int shift) {
+        return static_cast<int>((color >> shift) & 0xFF);
+    }
     /// Every channel within `tolerance` of the expected colour.
     ::testing::AssertionResult colorAt(int x, int y, uint32_t expected, int tolerance = 4) const {
         uint32_t got = pixel(x, y);
@@ -134,7 +136,10 @@ TEST_F(SdlRendererTest, DrawsEachPrimitiveWhereItIs) {
     const std::vector<PrimitiveCase> cases = {
         {"plain rectangle",
          [] { return makeShape(ShapeKind::Rect, 100, 100, 200, 100, kRed); },
-         {{{200, 150}, kRed}, {{104, 104}, kRed}, {{96, 150}, kWhite}, {{304, 150}, kWhite},
+         {{{200, 150}, kRed},
+          {{104, 104}, kRed},
+          {{96, 150}, kWhite},
+          {{304, 150}, kWhite},
           {{200, 204}, kWhite}}},
         {"rounded rectangle",
          [] {
@@ -163,7 +168,10 @@ TEST_F(SdlRendererTest, DrawsEachPrimitiveWhereItIs) {
                       R"(<rect x="5" width="5" height="10" fill="#0000ff"/></svg>)";
              return s;
          },
-         {{{150, 150}, kRed}, {{250, 150}, kBlue}, {{104, 104}, kRed}, {{296, 196}, kBlue},
+         {{{150, 150}, kRed},
+          {{250, 150}, kBlue},
+          {{104, 104}, kRed},
+          {{296, 196}, kBlue},
           {{305, 150}, kWhite}}},
         {"semi-transparent fill",
          [] {
@@ -292,8 +300,8 @@ TEST_F(SdlRendererTest, TextIsAlignedInItsBox) {
         float expectedCentre; ///< of the ink, stage x
     };
     // A 600-unit box at x 100: a short word sits at its left, middle or right.
-    for (const auto& c : {Case{TextAlign::Left, 130}, Case{TextAlign::Center, 400},
-                          Case{TextAlign::Right, 670}}) {
+    for (const auto& c :
+         {Case{TextAlign::Left, 130}, Case{TextAlign::Center, 400}, Case{TextAlign::Right, 670}}) {
         SCOPED_TRACE(static_cast<int>(c.align));
         TextStyle style;
         style.size = 30;
@@ -422,8 +430,8 @@ TEST_F(SdlRendererTest, TheTextureCacheStaysWithinItsBudget) {
     makeTarget(1280, 720, kBudget);
     for (int i = 0; i < 20; ++i) {
         Container root;
-        root.addChild(makeShape(ShapeKind::Ellipse, 10, 10, 100 + static_cast<float>(i), 100,
-                                kRed));
+        root.addChild(
+            makeShape(ShapeKind::Ellipse, 10, 10, 100 + static_cast<float>(i), 100, kRed));
         draw(root);
         EXPECT_TRUE(colorAt(60, 60, kRed)) << "frame " << i;
     }

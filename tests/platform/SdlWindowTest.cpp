@@ -130,10 +130,14 @@ TEST_F(SdlWindowTest, KeysBecomeStageKeys) {
         std::vector<Key> expected;
     };
     const std::vector<Case> cases = {
-        {SDLK_ESCAPE, false, {Key::Back}},       {SDLK_AC_BACK, false, {Key::Back}},
-        {SDLK_RETURN, false, {Key::Enter}},      {SDLK_KP_ENTER, false, {Key::Enter}},
-        {SDLK_BACKSPACE, false, {Key::Backspace}}, {SDLK_BACKSPACE, true, {Key::Backspace}},
-        {SDLK_RETURN, true, {}},                 {SDLK_F11, false, {Key::F11}},
+        {SDLK_ESCAPE, false, {Key::Back}},
+        {SDLK_AC_BACK, false, {Key::Back}},
+        {SDLK_RETURN, false, {Key::Enter}},
+        {SDLK_KP_ENTER, false, {Key::Enter}},
+        {SDLK_BACKSPACE, false, {Key::Backspace}},
+        {SDLK_BACKSPACE, true, {Key::Backspace}},
+        {SDLK_RETURN, true, {}},
+        {SDLK_F11, false, {Key::F11}},
         {SDLK_a, false, {}},
     };
     for (const auto& c : cases) {
@@ -168,8 +172,8 @@ TEST_F(SdlWindowTest, QuitEndsTheLoop) {
 TEST_F(SdlWindowTest, FocusMinimisingAndBackgroundDeactivateOnce) {
     std::vector<std::string> seen;
     subs_ += stage_.addEventListener(events::ACTIVATE, [&](const Event&) { seen.push_back("on"); });
-    subs_ += stage_.addEventListener(events::DEACTIVATE,
-                                     [&](const Event&) { seen.push_back("off"); });
+    subs_ +=
+        stage_.addEventListener(events::DEACTIVATE, [&](const Event&) { seen.push_back("off"); });
     SDL_Event background{};
     background.type = SDL_APP_WILLENTERBACKGROUND;
     SDL_Event foreground{};

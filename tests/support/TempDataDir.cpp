@@ -6,16 +6,17 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tribolan::test {
 namespace fs = std::filesystem;
 
 TempDataDir::TempDataDir() {
     static std::atomic<int> counter{0};
+    // Random parts keep parallel test processes apart; the counter keeps one process's
+    // folders apart.
     std::random_device device;
-    const std::string name = "tribolan-test-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++) + "-" + std::to_string(device());
+    const std::string name = "tribolan-test-" + std::to_string(device()) + "-" +
+                             std::to_string(device()) + "-" + std::to_string(counter++);
     root_ = fs::temp_directory_path() / name;
     fs::create_directories(root_);
 }

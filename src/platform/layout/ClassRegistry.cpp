@@ -23,9 +23,13 @@ bool ClassRegistry::add(const std::string& className, Factory factory) {
     return true;
 }
 
-void ClassRegistry::remove(const std::string& className) { factories().erase(className); }
+void ClassRegistry::remove(const std::string& className) {
+    factories().erase(className);
+}
 
-bool ClassRegistry::has(const std::string& className) { return factories().count(className) != 0; }
+bool ClassRegistry::has(const std::string& className) {
+    return factories().count(className) != 0;
+}
 
 std::shared_ptr<Container> ClassRegistry::construct(const std::string& className) {
     auto it = factories().find(className);
@@ -35,7 +39,8 @@ std::shared_ptr<Container> ClassRegistry::construct(const std::string& className
 
 std::vector<std::string> ClassRegistry::classNames() {
     std::vector<std::string> names;
-    for (const auto& [name, factory] : factories()) names.push_back(name);
+    for (const auto& [name, factory] : factories())
+        names.push_back(name);
     return names;
 }
 

@@ -25,8 +25,7 @@ public:
     /// Registers (or replaces) the factory of a class name; returns true.
     static bool add(const std::string& className, Factory factory);
     /// Registers a class made with its default constructor.
-    template <class T>
-    static bool add(const std::string& className) {
+    template <class T> static bool add(const std::string& className) {
         return add(className, [] { return std::make_shared<T>(); });
     }
     static void remove(const std::string& className);

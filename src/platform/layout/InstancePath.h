@@ -16,7 +16,8 @@ public:
     /// The object at the path below `root`, or nullptr. An empty path is `root` itself.
     static DisplayObjectPtr find(const DisplayObjectPtr& root, const std::string& path);
     /// How many leading names of the path resolve (path.size() when all of them do).
-    static size_t resolvedDepth(const DisplayObjectPtr& root, const std::vector<std::string>& names);
+    static size_t resolvedDepth(const DisplayObjectPtr& root,
+                                const std::vector<std::string>& names);
     /// The names of a path ("a//b/" gives a, b).
     static std::vector<std::string> split(const std::string& path);
 };

@@ -57,28 +57,34 @@ std::shared_ptr<Container> LayoutBuilder::makeObject(const SymbolDef& def) {
     }
     if (object) {
         if (def.kind == SymbolKind::Clip && !dynamic_cast<Clip*>(object.get())) {
-            report(&def, "class '" + def.className +
-                             "' is registered for a clip but is not a Clip: its timeline is dropped");
+            report(&def,
+                   "class '" + def.className +
+                       "' is registered for a clip but is not a Clip: its timeline is dropped");
         }
         if (def.kind == SymbolKind::Button && !dynamic_cast<Button*>(object.get())) {
-            report(&def, "class '" + def.className +
-                             "' is registered for a button but is not a Button");
+            report(&def,
+                   "class '" + def.className + "' is registered for a button but is not a Button");
         }
         return object;
     }
     switch (def.kind) {
-    case SymbolKind::Button: return std::make_shared<Button>();
-    case SymbolKind::Clip: return std::make_shared<Clip>();
-    case SymbolKind::Container: break;
+    case SymbolKind::Button:
+        return std::make_shared<Button>();
+    case SymbolKind::Clip:
+        return std::make_shared<Clip>();
+    case SymbolKind::Container:
+        break;
     }
     return std::make_shared<Container>();
 }
 
-std::shared_ptr<Container> LayoutBuilder::buildSymbol(const SymbolDef& def, const SymbolDef* owner) {
+std::shared_ptr<Container> LayoutBuilder::buildSymbol(const SymbolDef& def,
+                                                      const SymbolDef* owner) {
     for (const auto& open : stack_) {
         if (open != def.className) continue;
         std::string chain;
-        for (const auto& name : stack_) chain += name + " > ";
+        for (const auto& name : stack_)
+            chain += name + " > ";
         report(owner, "symbol cycle " + chain + def.className + ": the inner '" + def.className +
                           "' is left out");
         return nullptr;
@@ -98,9 +104,11 @@ std::shared_ptr<Container> LayoutBuilder::buildSymbol(const SymbolDef& def, cons
 
     if (auto* clip = dynamic_cast<Clip*>(object.get()); clip && def.kind != SymbolKind::Container) {
         clip->setTotalFrames(def.frames);
-        for (const auto& [label, frame] : def.labels) clip->addLabel(label, frame);
+        for (const auto& [label, frame] : def.labels)
+            clip->addLabel(label, frame);
         // Tracks show their first frame at once: the tree is right before the first tick.
-        for (const auto& [childName, keys] : def.tracks) clip->setTrack(childName, keys);
+        for (const auto& [childName, keys] : def.tracks)
+            clip->setTrack(childName, keys);
         if (def.stop || def.kind == SymbolKind::Button) clip->stop();
     }
     return object;
@@ -216,8 +224,9 @@ void LayoutBuilder::applyTexts(const std::shared_ptr<Container>& root, const Ins
         } else if (auto* button = dynamic_cast<Button*>(target.get())) {
             button->setLabel(text);
         } else {
-            report(&owner, describe(def) + ": 'texts' names '" + path + "', which is " +
-                               (target ? "not a text field" : "not in symbol '" + def.symbol + "'"));
+            report(&owner,
+                   describe(def) + ": 'texts' names '" + path + "', which is " +
+                       (target ? "not a text field" : "not in symbol '" + def.symbol + "'"));
         }
     }
 }

@@ -10,7 +10,8 @@ namespace {
 
 std::string joined(const std::vector<std::string>& names, size_t count) {
     std::string path;
-    for (size_t i = 0; i < count && i < names.size(); ++i) path += (i ? "/" : "") + names[i];
+    for (size_t i = 0; i < count && i < names.size(); ++i)
+        path += (i ? "/" : "") + names[i];
     return path;
 }
 
@@ -22,12 +23,14 @@ std::vector<std::string> LayoutChecker::check(const LayoutRequirements::Map& req
     auto add = [&](std::string problem) {
         if (seen.insert(problem).second) problems.push_back(std::move(problem));
     };
-    for (const auto& error : library_.errors()) add(error.toString());
+    for (const auto& error : library_.errors())
+        add(error.toString());
 
     for (const auto& className : library_.classNames()) {
         std::vector<LayoutError> errors;
         auto built = library_.create(className, errors, false);
-        for (const auto& error : errors) add(error.toString());
+        for (const auto& error : errors)
+            add(error.toString());
         if (!built) add(className + ": cannot be built");
         auto wanted = requirements.find(className);
         if (!built || wanted == requirements.end()) continue;

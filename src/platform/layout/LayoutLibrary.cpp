@@ -112,13 +112,14 @@ void LayoutLibrary::loadSymbolsText(const std::string& text, const std::string& 
 }
 
 void LayoutLibrary::addSymbols(const std::string& text, const std::string& file) {
-    std::vector<SymbolDef> parsed = LayoutParser(folder_, errors_).parseSymbols(text, file, styles_);
+    std::vector<SymbolDef> parsed =
+        LayoutParser(folder_, errors_).parseSymbols(text, file, styles_);
     for (auto& def : parsed) {
         auto existing = symbols_.find(def.className);
         if (existing != symbols_.end()) {
-            errors_.push_back({file, def.className,
-                               "defined again (first in " + existing->second.file +
-                                   "); this one is ignored"});
+            errors_.push_back(
+                {file, def.className,
+                 "defined again (first in " + existing->second.file + "); this one is ignored"});
             continue;
         }
         std::string name = def.className;
@@ -134,7 +135,8 @@ void LayoutLibrary::validate() {
             if (!instance.symbol.empty() && !has(instance.symbol)) {
                 std::string who =
                     instance.name.empty() ? "an instance" : "instance '" + instance.name + "'";
-                errors_.push_back({def.file, name, who + ": unknown symbol '" + instance.symbol + "'"});
+                errors_.push_back(
+                    {def.file, name, who + ": unknown symbol '" + instance.symbol + "'"});
             }
         });
     }
@@ -153,7 +155,8 @@ void LayoutLibrary::validate() {
             if (mark == Mark::Open) {
                 auto start = std::find(path.begin(), path.end(), instance.symbol);
                 std::string chain;
-                for (auto it = start; it != path.end(); ++it) chain += *it + " > ";
+                for (auto it = start; it != path.end(); ++it)
+                    chain += *it + " > ";
                 chain += instance.symbol;
                 if (reported.insert(instance.symbol + "|" + name).second) {
                     errors_.push_back({def.file, name, "symbol cycle: " + chain});
@@ -179,7 +182,8 @@ const SymbolDef* LayoutLibrary::symbol(const std::string& className) const {
 std::vector<std::string> LayoutLibrary::classNames() const {
     std::vector<std::string> names;
     names.reserve(symbols_.size());
-    for (const auto& [name, def] : symbols_) names.push_back(name);
+    for (const auto& [name, def] : symbols_)
+        names.push_back(name);
     return names;
 }
 

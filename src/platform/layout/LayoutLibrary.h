@@ -56,8 +56,7 @@ public:
     std::shared_ptr<Container> create(const std::string& className,
                                       std::vector<LayoutError>& errors, bool runHooks = true) const;
     /// create() cast to a class (nullptr when the object is not one).
-    template <class T>
-    std::shared_ptr<T> createAs(const std::string& className) const {
+    template <class T> std::shared_ptr<T> createAs(const std::string& className) const {
         return std::dynamic_pointer_cast<T>(create(className));
     }
 

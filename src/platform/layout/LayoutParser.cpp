@@ -40,7 +40,9 @@ std::string kindOf(const json& value) {
 }
 
 /// Keys whose name starts with "_" are notes for people and are skipped.
-bool isNote(const std::string& key) { return !key.empty() && key[0] == '_'; }
+bool isNote(const std::string& key) {
+    return !key.empty() && key[0] == '_';
+}
 
 void checkKeys(const json& object, const std::set<std::string>& allowed, const Context& ctx) {
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -147,7 +149,8 @@ std::optional<json> parseJson(const std::string& text, const Context& ctx) {
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // Drop the "[json.exception.parse_error.101] " prefix: the rest says it all.
-        if (auto close = what.find("] "); what.rfind("[json", 0) == 0 && close != std::string::npos) {
+        if (auto close = what.find("] ");
+            what.rfind("[json", 0) == 0 && close != std::string::npos) {
             what = what.substr(close + 2);
         }
         ctx.error("not valid JSON: " + what);
@@ -158,12 +161,14 @@ std::optional<json> parseJson(const std::string& text, const Context& ctx) {
 }
 
 const std::set<std::string> kCommonKeys = {
-    "name",     "type",  "x",       "y",            "scaleX",        "scaleY",    "scale",
-    "rotation", "alpha", "visible", "mouseEnabled", "mouseChildren", "buttonMode"};
+    "name",         "type",          "x",         "y",     "scaleX",
+    "scaleY",       "scale",         "rotation",  "alpha", "visible",
+    "mouseEnabled", "mouseChildren", "buttonMode"};
 
 std::set<std::string> withCommon(std::initializer_list<const char*> keys) {
     std::set<std::string> all = kCommonKeys;
-    for (const char* k : keys) all.insert(k);
+    for (const char* k : keys)
+        all.insert(k);
     return all;
 }
 
@@ -233,11 +238,10 @@ void parseText(const json& object, InstanceDef& def, const Context& ctx) {
     if (auto italic = boolean(object, "italic", ctx)) def.style.italic = *italic;
     if (auto font = string(object, "font", ctx)) def.style.font = *font;
     if (auto leading = number(object, "leading", ctx)) def.style.leading = *leading;
-    if (auto align = choice<TextAlign>(object, "align",
-                                       {{"left", TextAlign::Left},
-                                        {"center", TextAlign::Center},
-                                        {"right", TextAlign::Right}},
-                                       ctx)) {
+    if (auto align = choice<TextAlign>(
+            object, "align",
+            {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+            ctx)) {
         def.style.align = *align;
     }
     if (auto autoSize = choice<AutoSize>(object, "autoSize",
@@ -349,8 +353,9 @@ void parseInstance(const json& object, InstanceDef& def, Context ctx) {
         bool rect = type == "rect";
         def.type = rect ? InstanceType::Rect : InstanceType::Ellipse;
         if (rect) {
-            checkKeys(object, withCommon({"width", "height", "radius", "fill", "fillAlpha",
-                                          "stroke", "strokeWidth"}),
+            checkKeys(object,
+                      withCommon({"width", "height", "radius", "fill", "fillAlpha", "stroke",
+                                  "strokeWidth"}),
                       ctx);
         } else {
             checkKeys(object,
@@ -385,7 +390,8 @@ void parseInstance(const json& object, InstanceDef& def, Context ctx) {
         if (!text.empty()) {
             std::vector<std::string> unknown;
             def.svg = ctx.sheet ? ctx.sheet->substitutePalette(text, &unknown) : text;
-            for (const auto& name : unknown) ctx.error("unknown palette colour '{" + name + "}'");
+            for (const auto& name : unknown)
+                ctx.error("unknown palette colour '{" + name + "}'");
             if (!ImageDecoder::isSvg(def.svg)) ctx.error("the SVG text has no <svg> element");
             sizeFrom(def, SvgDocument::naturalSize(def.svg), ctx);
         }
@@ -551,7 +557,8 @@ SymbolDef parseSymbol(const std::string& className, const json& object, Context 
                 Context tctx = ctx;
                 tctx.where = "track '" + it.key() + "'";
                 bool found = false;
-                for (const auto& child : def.children) found = found || child.name == it.key();
+                for (const auto& child : def.children)
+                    found = found || child.name == it.key();
                 if (!found) {
                     tctx.error("the symbol has no child instance named '" + it.key() + "'");
                 }
@@ -584,8 +591,8 @@ void LayoutParser::parseStyleSheet(const std::string& text, const std::string& f
             ctx.error("'colors' must be an object of name: \"#RRGGBB\"");
         } else {
             for (auto it = colors->begin(); it != colors->end(); ++it) {
-                auto value = it->is_string() ? StyleSheet::parseHex(it->get<std::string>())
-                                             : std::nullopt;
+                auto value =
+                    it->is_string() ? StyleSheet::parseHex(it->get<std::string>()) : std::nullopt;
                 if (!value) {
                     ctx.error("colour '" + it.key() + "' must be \"#RRGGBB\"");
                     continue;

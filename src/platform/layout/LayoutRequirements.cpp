@@ -22,8 +22,12 @@ bool LayoutRequirements::declare(const std::string& className,
     return true;
 }
 
-const LayoutRequirements::Map& LayoutRequirements::all() { return declarations(); }
+const LayoutRequirements::Map& LayoutRequirements::all() {
+    return declarations();
+}
 
-void LayoutRequirements::clear() { declarations().clear(); }
+void LayoutRequirements::clear() {
+    declarations().clear();
+}
 
 } // namespace tribolan

@@ -12,7 +12,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 bool isNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
 }
@@ -57,7 +59,8 @@ std::string StyleSheet::substitutePalette(const std::string& svg,
     while (i < svg.size()) {
         if (svg[i] == '{' && i + 1 < svg.size() && isNameStart(svg[i + 1])) {
             size_t end = i + 1;
-            while (end < svg.size() && isNameChar(svg[end])) ++end;
+            while (end < svg.size() && isNameChar(svg[end]))
+                ++end;
             // Only "{name}" exactly: CSS blocks such as "{fill:red}" are left alone.
             if (end < svg.size() && svg[end] == '}') {
                 std::string name = svg.substr(i + 1, end - i - 1);

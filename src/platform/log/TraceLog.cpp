@@ -19,8 +19,10 @@ LogState& state() {
     return s;
 }
 
-constexpr std::array<std::string_view, 4> kSecretKeys = {"password", "token", "accessToken",
-                                                         "access_token"};
+// The client secret and refresh tokens are masked too: nothing of the OAuth exchange
+// may reach the log.
+constexpr std::array<std::string_view, 6> kSecretKeys = {
+    "password", "token", "accessToken", "access_token", "client_secret", "refresh_token"};
 
 bool isKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -50,7 +50,8 @@ bool FontLibrary::open() {
     FaceFile regular = resolve(kDefaultFamily, false, false);
     if (regular.path.empty()) {
         std::string searched;
-        for (const auto& folder : folders_) searched += (searched.empty() ? "" : ", ") + folder;
+        for (const auto& folder : folders_)
+            searched += (searched.empty() ? "" : ", ") + folder;
         TraceLog::write("Fonts: DejaVuSans.ttf not found (searched " + searched +
                         "); install fonts-dejavu-core or set the font folder");
         return false;
@@ -88,7 +89,8 @@ TTF_Font* FontLibrary::font(const std::string& family, bool bold, bool italic, i
     if (!opened) {
         TraceLog::write("Fonts: cannot open " + file.path + ": " + TTF_GetError());
         // Remembered as missing, so a frame does not retry (and log) again.
-        while (faces_.size() >= kMaxOpenFaces) closeOldestFace();
+        while (faces_.size() >= kMaxOpenFaces)
+            closeOldestFace();
         lru_.push_front(key);
         faces_[key] = OpenFace{nullptr, lru_.begin()};
         return nullptr;
@@ -104,7 +106,8 @@ TTF_Font* FontLibrary::font(const std::string& family, bool bold, bool italic, i
     // Without a script HarfBuzz shapes without kerning.
     TTF_SetFontScriptName(opened, "Latn");
 
-    while (faces_.size() >= kMaxOpenFaces) closeOldestFace();
+    while (faces_.size() >= kMaxOpenFaces)
+        closeOldestFace();
     lru_.push_front(key);
     faces_[key] = OpenFace{opened, lru_.begin()};
     return opened;
@@ -128,18 +131,17 @@ std::vector<std::string> FontLibrary::candidateFolders(const std::string& config
         folders.push_back(std::string(home) + "/.fonts");
     }
     for (const char* folder : {
-             "/usr/share/fonts/truetype/dejavu",       // Debian, Ubuntu
-             "/usr/share/fonts/dejavu-sans-fonts",     // Fedora
-             "/usr/share/fonts/dejavu",                // openSUSE, Alpine
-             "/usr/share/fonts/TTF",                   // Arch
-             "/usr/share/fonts/truetype",
-             "/usr/local/share/fonts",
-             "/usr/local/share/fonts/dejavu",          // FreeBSD
+             "/usr/share/fonts/truetype/dejavu",   // Debian, Ubuntu
+             "/usr/share/fonts/dejavu-sans-fonts", // Fedora
+             "/usr/share/fonts/dejavu",            // openSUSE, Alpine
+             "/usr/share/fonts/TTF",               // Arch
+             "/usr/share/fonts/truetype", "/usr/local/share/fonts",
+             "/usr/local/share/fonts/dejavu", // FreeBSD
              "/usr/share/fonts",
-             "/Library/Fonts",                         // macOS
+             "/Library/Fonts", // macOS
              "/System/Library/Fonts",
-             "C:/Windows/Fonts",                       // Windows
-             "/system/fonts",                          // Android
+             "C:/Windows/Fonts", // Windows
+             "/system/fonts",    // Android
          }) {
         folders.emplace_back(folder);
     }
@@ -149,8 +151,7 @@ std::vector<std::string> FontLibrary::candidateFolders(const std::string& config
     return folders;
 }
 
-std::vector<std::string> FontLibrary::fileNames(const std::string& family, bool bold,
-                                                bool italic) {
+std::vector<std::string> FontLibrary::fileNames(const std::string& family, bool bold, bool italic) {
     std::string base;
     for (char c : family) {
         if (c != ' ') base += c;

@@ -87,8 +87,8 @@ private:
     bool open_ = false;   ///< open() succeeded
     bool ttfStarted_ = false;
     std::string defaultPath_;
-    std::map<std::string, FaceFile> resolved_;                         ///< "family|b|i"
-    std::map<std::string, std::unique_ptr<std::string>> bytes_;        ///< path -> file data
+    std::map<std::string, FaceFile> resolved_;                  ///< "family|b|i"
+    std::map<std::string, std::unique_ptr<std::string>> bytes_; ///< path -> file data
     std::map<FaceKey, OpenFace> faces_;
     std::list<FaceKey> lru_; ///< front: most recently used
 };

@@ -35,7 +35,9 @@ constexpr float kBarAlpha = 0.45f;
 /// Width of an input field's caret in stage units.
 constexpr float kCaretWidth = 2;
 
-uint8_t channel(uint32_t color, int shift) { return static_cast<uint8_t>((color >> shift) & 0xFF); }
+uint8_t channel(uint32_t color, int shift) {
+    return static_cast<uint8_t>((color >> shift) & 0xFF);
+}
 
 uint8_t alphaByte(float alpha) {
     return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
@@ -75,9 +77,9 @@ SDL_Texture* textureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 /// How an object's matrix places it: scale along its own axes and rotation.
 struct SdlRenderer::Placement {
-    float sx = 1;      ///< >= 0
-    float sy = 1;      ///< negative: mirrored vertically
-    float angle = 0;   ///< degrees, clockwise
+    float sx = 1;    ///< >= 0
+    float sy = 1;    ///< negative: mirrored vertically
+    float angle = 0; ///< degrees, clockwise
     bool rotated = false;
 
     static Placement of(const Matrix& m) {
@@ -168,7 +170,8 @@ void SdlRenderer::clearCache() {
 
 void SdlRenderer::clear(uint32_t color) {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, channel(color, 16), channel(color, 8), channel(color, 0), 255);
+    SDL_SetRenderDrawColor(renderer_, channel(color, 16), channel(color, 8), channel(color, 0),
+                           255);
     SDL_RenderClear(renderer_);
 }
 
@@ -178,7 +181,9 @@ void SdlRenderer::fill(const Rect& stageRect, uint32_t color, float alpha) {
     fillRect(stageRect, Matrix{}, color, alpha);
 }
 
-void SdlRenderer::render(const DisplayObject& root) { render(root, Matrix{}); }
+void SdlRenderer::render(const DisplayObject& root) {
+    render(root, Matrix{});
+}
 
 void SdlRenderer::render(const DisplayObject& root, const Matrix& parent) {
     if (!renderer_) return;
@@ -293,8 +298,7 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
         entry = cache_.find(document);
         if (!entry) entry = rasteriseSvg(document, document, pw, ph, "shape '" + shape.name + "'");
     } else {
-        std::string key =
-            "svg:" + std::to_string(pw) + "x" + std::to_string(ph) + ":" + shape.svg;
+        std::string key = "svg:" + std::to_string(pw) + "x" + std::to_string(ph) + ":" + shape.svg;
         entry = cache_.find(key);
         if (!entry) {
             std::string document =
@@ -309,15 +313,13 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
     if (entry && entry->texture) drawTexture(*entry, local, m, alpha, p);
 }
 
-SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key,
-                                                const std::string& document, int width,
-                                                int height, const std::string& what) {
+SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key, const std::string& document,
+                                                int width, int height, const std::string& what) {
     SurfacePtr surface = ImageDecoder::decodeSvg(document, width, height);
     SDL_Texture* texture = textureFrom(renderer_, surface.get());
     if (!texture) {
-        TraceLog::write("Renderer: cannot rasterise the " + what + " at " +
-                        std::to_string(width) + "x" + std::to_string(height) + ": " +
-                        SDL_GetError());
+        TraceLog::write("Renderer: cannot rasterise the " + what + " at " + std::to_string(width) +
+                        "x" + std::to_string(height) + ": " + SDL_GetError());
     } else {
         ++stats_.rasterised;
     }
@@ -379,7 +381,8 @@ void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
         }
     }
 
-    SurfacePtr surface = vector ? ImageDecoder::decodeSvg(bytes, pw, ph) : ImageDecoder::decode(bytes);
+    SurfacePtr surface =
+        vector ? ImageDecoder::decodeSvg(bytes, pw, ph) : ImageDecoder::decode(bytes);
     SDL_Texture* texture = textureFrom(renderer_, surface.get());
     if (!texture) {
         TraceLog::write("Renderer: cannot decode the picture of bitmap '" + bitmap.name + "'");
@@ -399,7 +402,8 @@ SdlRenderer::EntryPtr SdlRenderer::textLine(const std::string& line, const TextS
                       std::to_string(pixelSize) + "|" + line;
     if (EntryPtr entry = cache_.find(key)) return entry;
 
-    TTF_Font* font = fonts_ ? fonts_->font(style.font, style.bold, style.italic, pixelSize) : nullptr;
+    TTF_Font* font =
+        fonts_ ? fonts_->font(style.font, style.bold, style.italic, pixelSize) : nullptr;
     SDL_Texture* texture = nullptr;
     if (font) {
         SDL_Color color{channel(style.color, 16), channel(style.color, 8), channel(style.color, 0),
@@ -506,13 +510,13 @@ void SdlRenderer::drawScrollBar(const ScrollPane& pane, const Matrix& m, float a
     thumb.cornerRadius = kBarWidth / 2;
     thumb.fillColor = kBarColor;
     thumb.fillAlpha = kBarAlpha;
-    Matrix at = m * Matrix::fromTransform(pane.paneWidth() - kBarWidth - kBarInset, bar.thumbY, 1,
-                                          1, 0);
+    Matrix at =
+        m * Matrix::fromTransform(pane.paneWidth() - kBarWidth - kBarInset, bar.thumbY, 1, 1, 0);
     drawShape(thumb, at, alpha, Placement::of(at), false);
 }
 
-void SdlRenderer::drawTexture(const TextureCache::Entry& entry, const Rect& local,
-                              const Matrix& m, float alpha, const Placement& p) {
+void SdlRenderer::drawTexture(const TextureCache::Entry& entry, const Rect& local, const Matrix& m,
+                              float alpha, const Placement& p) {
     SDL_Texture* texture = entry.texture;
     if (!texture) return;
     SDL_SetTextureAlphaMod(texture, alphaByte(alpha));
@@ -578,8 +582,8 @@ void SdlRenderer::popClip() {
         return;
     }
     const Rect& clip = clips_.back();
-    SDL_Rect rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
-                  static_cast<int>(clip.width), static_cast<int>(clip.height)};
+    SDL_Rect rect{static_cast<int>(clip.x), static_cast<int>(clip.y), static_cast<int>(clip.width),
+                  static_cast<int>(clip.height)};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

@@ -39,10 +39,10 @@ struct TextStyle;
 class SdlRenderer {
 public:
     struct FrameStats {
-        int objects = 0;   ///< objects drawn or walked through
-        int drawCalls = 0; ///< textures copied and rectangles filled
-        int culled = 0;    ///< pictures outside the target or the clip
-        int rasterised = 0;///< textures made in this frame
+        int objects = 0;    ///< objects drawn or walked through
+        int drawCalls = 0;  ///< textures copied and rectangles filled
+        int culled = 0;     ///< pictures outside the target or the clip
+        int rasterised = 0; ///< textures made in this frame
     };
 
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
@@ -108,8 +108,8 @@ private:
     FrameStats stats_;
     uint64_t frames_ = 0;
     uint64_t nextBitmapId_ = 1;
-    Rect target_;                 ///< the whole target in render coordinates
-    std::vector<Rect> clips_;     ///< render coordinates, innermost last
+    Rect target_;             ///< the whole target in render coordinates
+    std::vector<Rect> clips_; ///< render coordinates, innermost last
     std::unordered_map<const DisplayObject*, std::unique_ptr<ShapeMemo>> shapeMemos_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<TextMemo>> textMemos_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<BitmapMemo>> bitmapMemos_;

@@ -92,7 +92,8 @@ bool SdlWindow::open(std::string* error) {
 
 bool SdlWindow::pollEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
     updateTextInput();
     return !quit_;
 }
@@ -195,14 +196,25 @@ void SdlWindow::keyDown(int keycode, bool repeat) {
     Key key = Key::Other;
     switch (keycode) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: key = Key::Back; break;
+    case SDLK_AC_BACK:
+        key = Key::Back;
+        break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-    case SDLK_RETURN2: key = Key::Enter; break;
-    case SDLK_BACKSPACE: key = Key::Backspace; break;
-    case SDLK_TAB: key = Key::Tab; break;
-    case SDLK_F11: key = Key::F11; break;
-    default: return;
+    case SDLK_RETURN2:
+        key = Key::Enter;
+        break;
+    case SDLK_BACKSPACE:
+        key = Key::Backspace;
+        break;
+    case SDLK_TAB:
+        key = Key::Tab;
+        break;
+    case SDLK_F11:
+        key = Key::F11;
+        break;
+    default:
+        return;
     }
     // Held keys repeat only for erasing text.
     if (repeat && key != Key::Backspace) return;

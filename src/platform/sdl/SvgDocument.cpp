@@ -14,13 +14,15 @@ struct Attribute {
 };
 
 struct RootTag {
-    size_t begin = 0;        ///< offset of "<svg"
-    size_t end = 0;          ///< offset just past ">"
+    size_t begin = 0; ///< offset of "<svg"
+    size_t end = 0;   ///< offset just past ">"
     bool selfClosing = false;
     std::vector<Attribute> attributes;
 };
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 /// Finds the root element and splits its attributes; nothing when there is none.
 std::optional<RootTag> findRoot(std::string_view svg) {
@@ -38,7 +40,8 @@ std::optional<RootTag> findRoot(std::string_view svg) {
     tag.begin = at;
     size_t i = at + 4;
     while (i < svg.size()) {
-        while (i < svg.size() && isSpace(svg[i])) ++i;
+        while (i < svg.size() && isSpace(svg[i]))
+            ++i;
         if (i >= svg.size()) return std::nullopt;
         if (svg[i] == '>') {
             tag.end = i + 1;
@@ -55,10 +58,12 @@ std::optional<RootTag> findRoot(std::string_view svg) {
             ++i;
         }
         Attribute attribute{std::string(svg.substr(nameStart, i - nameStart)), ""};
-        while (i < svg.size() && isSpace(svg[i])) ++i;
+        while (i < svg.size() && isSpace(svg[i]))
+            ++i;
         if (i < svg.size() && svg[i] == '=') {
             ++i;
-            while (i < svg.size() && isSpace(svg[i])) ++i;
+            while (i < svg.size() && isSpace(svg[i]))
+                ++i;
             if (i >= svg.size()) return std::nullopt;
             char quote = svg[i];
             if (quote == '"' || quote == '\'') {
@@ -68,7 +73,8 @@ std::optional<RootTag> findRoot(std::string_view svg) {
                 i = close + 1;
             } else {
                 size_t valueStart = i;
-                while (i < svg.size() && !isSpace(svg[i]) && svg[i] != '>') ++i;
+                while (i < svg.size() && !isSpace(svg[i]) && svg[i] != '>')
+                    ++i;
                 attribute.value = std::string(svg.substr(valueStart, i - valueStart));
             }
         }
@@ -95,7 +101,8 @@ std::optional<float> length(const std::string* value) {
     float number = std::strtof(value->c_str(), &end);
     if (end == value->c_str() || number <= 0) return std::nullopt;
     std::string unit(end);
-    while (!unit.empty() && isSpace(unit.back())) unit.pop_back();
+    while (!unit.empty() && isSpace(unit.back()))
+        unit.pop_back();
     if (unit.empty() || unit == "px") return number;
     if (unit == "pt") return number * 96.0f / 72.0f;
     return std::nullopt;
@@ -106,7 +113,8 @@ std::optional<SvgSize> viewBoxSize(const std::string* value) {
     float numbers[4];
     const char* p = value->c_str();
     for (float& number : numbers) {
-        while (*p && (isSpace(*p) || *p == ',')) ++p;
+        while (*p && (isSpace(*p) || *p == ','))
+            ++p;
         char* end = nullptr;
         number = std::strtof(p, &end);
         if (end == p) return std::nullopt;
@@ -120,7 +128,8 @@ std::string number(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
     std::string text(buffer);
-    while (!text.empty() && text.back() == '0') text.pop_back();
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }

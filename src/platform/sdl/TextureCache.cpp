@@ -14,7 +14,9 @@ TextureCache::Entry::~Entry() {
 
 TextureCache::TextureCache(size_t budgetBytes) : budget_(budgetBytes) {}
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+    clear();
+}
 
 TextureCache::EntryPtr TextureCache::find(const std::string& key) {
     auto it = index_.find(key);
