@@ -313,7 +313,7 @@ void LoginController::startGoogle() {
     // browser and comes back on a loopback redirect. The close button cancels it.
     if (closeWebView_) {
         closeWebView_->visible = true;
-        addChild(closeWebView_->parent() == screen_.get() ? screen_ : screen_);
+        if (auto parent = closeWebView_->parent()) parent->addChild(closeWebView_); // to the front
     }
     if (loading_) loading_->visible = true;
     closeButton_.clear();

@@ -113,6 +113,7 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
     frameLock_ = 0;
     lockedFlag_ = false;
     runsPerFrame_ = 3;
+    batchLost_ = false;
     executedCommands_ = 0;
     totalCommands_ = 0;
     for (const auto& root : *reply) {
@@ -212,13 +213,22 @@ void QuestionUpdate::commandRunner() {
     std::vector<Statement> batch(queue_.begin(), queue_.begin() + frameLock_);
     queue_.erase(queue_.begin(), queue_.begin() + frameLock_);
     auto db = database();
+    bool batchRan = false;
     auto runBatch = [&] {
+        batchRan = true;
         for (const auto& command : batch) runCommand(command);
     };
-    if (!db || !db->transaction(runBatch)) {
-        // Without a database (or a transaction) each command still ends.
-        if (!db) runBatch();
+    if (db && db->transaction(runBatch)) return;
+    if (!batchRan) {
+        // No transaction could be opened: each command still runs (or fails) and ends.
+        runBatch();
+        return;
     }
+    // The batch ran but its writes were rolled back. Its commands count as done, so the
+    // merge still ends; the rows are missing, so the next update asks for the whole set.
+    TraceLog::write("Question merge: a batch of " + std::to_string(batch.size()) +
+                    " statements was not committed");
+    batchLost_ = true;
 }
 
 void QuestionUpdate::runCommand(const Statement& command) {
@@ -228,6 +238,8 @@ void QuestionUpdate::runCommand(const Statement& command) {
         if (auto db = database()) db->run(command, [&ran](const DbResult&) { ran = true; });
     } catch (const std::exception& e) {
         TraceLog::write(std::string("Question merge command failed: ") + e.what());
+    } catch (...) {
+        TraceLog::write("Question merge command failed with an unknown error");
     }
     // A command whose statement failed still ends, counted as done, so the merge always
     // reaches 100 (the failure is in the log, beside the statement).
@@ -254,7 +266,11 @@ void QuestionUpdate::completed() {
 void QuestionUpdate::finish() {
     if (mergeRunning_) {
         mergeRunning_ = false;
-        if (auto db = database()) db->setSetting(kMergePending, false);
+        // A merge that lost a batch stays pending: the next update asks for everything.
+        if (batchLost_)
+            TraceLog::write("Question merge ended with rows missing; the next update redoes it");
+        else if (auto db = database())
+            db->setSetting(kMergePending, false);
     }
     report(100);
     owner_.releaseLock(LoadingLocks::QUESTIONS);

@@ -68,6 +68,7 @@ private:
     bool lockedFlag_ = false;
     int64_t batchStart_ = 0;
     bool mergeRunning_ = false;
+    bool batchLost_ = false; ///< a batch of this merge was rolled back
     ScheduleHandle frameRunner_;
 };
 

@@ -9,7 +9,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/web/RecordingBrowser.h"
 #include "platform/web/ScriptedWebViewFactory.h"
+#include "core/Constants.h"
 #include "core/LevelController.h"
+#include "platform/files/FileStore.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
 #include "sync/RankingUpdater.h"
@@ -17,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -37,6 +41,11 @@ fs::path uniqueFolder() {
 
 } // namespace
 
+struct GameHarness::RequestLog {
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options options) : options_(std::move(options)) {
@@ -49,9 +58,20 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
     // The program finds assets/ and patches/ in its install folder; the test's install
     // folder points at the source tree.
     const fs::path source = TRIBOLAN_SOURCE_DIR;
+    if (const char* extra = std::getenv("TRIBOLAN_E2E_DEV_LAYOUTS")) { // DEV-ONLY-REMOVE
+        fs::create_directories(installDir_ / "assets" / "layouts");
+        fs::create_directory_symlink(source / "assets" / "sounds", installDir_ / "assets" / "sounds");
+        for (const auto& e : fs::directory_iterator(source / "assets" / "layouts"))
+            fs::create_symlink(e.path(), installDir_ / "assets" / "layouts" / e.path().filename());
+        fs::copy(extra, installDir_ / "assets" / "layouts" / "zzz_dev", fs::copy_options::recursive);
+    } else
     fs::create_directory_symlink(source / "assets", installDir_ / "assets");
     fs::create_directory_symlink(source / "src" / "storage" / "patches", installDir_ / "patches");
-    if (options_.withServer) startServer();
+    requestLog_ = std::make_shared<RequestLog>();
+    // Without a server the game is still pointed at the port a later startServer() will
+    // use: the server starts once to take a port and stops again.
+    startServer();
+    if (!options_.withServer) stopServer();
     launch();
 }
 
@@ -84,8 +104,14 @@ void GameHarness::startServer() {
     config.dataDir = serverDir_;
     config.generate = options_.generatedCases;
     config.passwordIterations = 1000;
-    config.logRequests = false;
-    config.log = [](const std::string&) {};
+    config.logRequests = true;
+    std::shared_ptr<RequestLog> log = requestLog_;
+    config.log = [log](const std::string& line) {
+        // Only the request lines ("GET /path 200"), not the start-up summary.
+        if (line.rfind("GET ", 0) != 0 && line.rfind("POST ", 0) != 0) return;
+        std::lock_guard lock(log->mutex);
+        log->lines.push_back(line);
+    };
     server_ = std::make_unique<server::ReferenceServer>(config);
     server_->start();
     serverPort_ = server_->port();
@@ -96,8 +122,41 @@ void GameHarness::stopServer() {
     server_.reset();
 }
 
+std::string GameHarness::serverRoot() const {
+    return serverPort_ ? "http://127.0.0.1:" + std::to_string(serverPort_) : "";
+}
+
 std::string GameHarness::serverUrl() const {
-    return serverPort_ ? "http://127.0.0.1:" + std::to_string(serverPort_) + "/tribolan" : "";
+    return serverPort_ ? serverRoot() + "/tribolan" : "";
+}
+
+std::vector<std::string> GameHarness::serverRequests() const {
+    std::lock_guard lock(requestLog_->mutex);
+    return requestLog_->lines;
+}
+
+int GameHarness::requestsTo(const std::string& endpoint) const {
+    int count = 0;
+    for (const auto& line : serverRequests()) {
+        std::istringstream in(line);
+        std::string method, path;
+        in >> method >> path;
+        const std::string tail = "/" + endpoint;
+        if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+            ++count;
+    }
+    return count;
+}
+
+std::string GameHarness::saveFileText() const {
+    return FileStore(dataDir_.string()).readText(Constants::SAVE_PATH).value_or("");
+}
+
+DbResult GameHarness::query(const std::string& sql, std::vector<DbValue> params) {
+    DbResult rows;
+    if (auto db = state().dbControl)
+        db->run(Statement(sql, std::move(params)), [&rows](const DbResult& r) { rows = r; });
+    return rows;
 }
 
 void GameHarness::launch() {
@@ -108,8 +167,8 @@ void GameHarness::launch() {
     options.virtualClock = true;
     options.testBackends = true;
     options.seed = 7;
-    // With no server the game still needs an address: a port nothing listens on.
-    const std::string base = serverUrl().empty() ? "http://127.0.0.1:9/tribolan" : serverUrl();
+    // While the server is stopped nothing listens there: the game finds no connection.
+    const std::string base = serverUrl();
     options.serverUrl = base;
     options.settings = {{"facebookDialogHost", base + "/fake/facebook"},
                         {"facebookGraphHost", base + "/fake/graph"},

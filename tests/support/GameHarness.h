@@ -8,6 +8,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameDriver.h"
+#include "platform/db/DbRow.h"
 
 #include <filesystem>
 #include <memory>
@@ -75,10 +76,27 @@ public:
     bool screenshot(const std::string& file);
     const std::string& lastError() const { return lastError_; }
 
-    /// The reference server's base address (empty without a server).
+    /// The reference server's base address. A harness made without a server still has
+    /// one, on a port kept for it, so that startServer() comes up where the game looks.
     std::string serverUrl() const;
+    /// "http://127.0.0.1:PORT" of the server (empty before any start).
+    std::string serverRoot() const;
+
+    /// Every request the server has answered since it was made, as
+    /// "METHOD PATH STATUS" (the server writes a line once its reply has gone out).
+    std::vector<std::string> serverRequests() const;
+    /// How many answered requests had a path ending in "/" + endpoint ("ValdoriaAuth").
+    int requestsTo(const std::string& endpoint) const;
+
+    /// The content of the saved login ("" when there is no file).
+    std::string saveFileText() const;
+    /// Runs a statement on the game's database: its rows; nothing when it gave no row,
+    /// failed, or there is no database yet.
+    DbResult query(const std::string& sql, std::vector<DbValue> params = {});
 
 private:
+    struct RequestLog;
+
     void launch();
     static void resetClassState();
 
@@ -89,6 +107,7 @@ private:
     std::filesystem::path serverDir_;
     int serverPort_ = 0;
     std::unique_ptr<server::ReferenceServer> server_;
+    std::shared_ptr<RequestLog> requestLog_;
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<GameDriver> driver_;
     std::string lastError_;

@@ -187,6 +187,10 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
     case SDL_APP_DIDENTERFOREGROUND:
         setActive(true);
         break;
+    case SDL_RENDER_DEVICE_RESET:
+        // The GPU lost every texture (Direct3D, Android): they are made again when drawn.
+        if (drawer_) drawer_->clearCache();
+        break;
     default:
         break;
     }

@@ -1,0 +1,135 @@
+// The first start of a fresh installation: the splash downloads the whole question set
+// from the server, showing its percentage, before the login; without a server it
+// explains that the first start needs the internet and offers to try again.
+
+#include "E2eFlows.h"
+
+#include "platform/display/TextField.h"
+#include "storage/DbController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+namespace tribolan::testing {
+namespace {
+
+constexpr const char* kPopup = "pormelLogo/updatePopup";
+constexpr const char* kPercentage = "pormelLogo/updatePopup/percentage";
+constexpr const char* kMsg = "pormelLogo/updatePopup/msg";
+constexpr const char* kRetry = "pormelLogo/updatePopup/btRetry";
+constexpr const char* kNeedsInternet =
+    "É necessário estar conectado a internet na primeira vez que abre o jogo para atualização "
+    "dos dados.";
+
+nlohmann::json setting(GameHarness& h, const std::string& name) {
+    nlohmann::json value = "<not read>";
+    if (auto db = h.state().dbControl) db->getSetting(name, [&](const nlohmann::json& v) { value = v; });
+    return value;
+}
+
+int64_t countRows(GameHarness& h, const std::string& table) {
+    auto rows = h.query("SELECT COUNT(*) AS N FROM " + table);
+    return rows ? rows->front().getInt("N") : -1;
+}
+
+/// Every case the server has, asked the way a social player's update asks.
+size_t serverCaseCount(GameHarness& h) {
+    httplib::Client client(h.serverRoot());
+    auto reply = client.Get("/tribolan/DataRequests/WebService.asmx/UpdateQuestionsSocial?roots=%5B%5D"
+                            "&date=01%2F01%2F2000%2012%3A00%3A00AM");
+    if (!reply || reply->status != 200) return 0;
+    auto list = nlohmann::json::parse(reply->body, nullptr, false);
+    return list.is_array() ? list.size() : 0;
+}
+
+/// Runs the game until the login screen shows, noting each percentage the splash
+/// pop-up showed on a drawn frame.
+std::vector<int> percentagesUntilLogin(GameHarness& h) {
+    std::vector<int> seen;
+    const std::regex form("([0-9]+)%");
+    h.runUntil(
+        [&] {
+            if (h.visible(kPopup) && h.visible(kPercentage)) {
+                std::smatch m;
+                const std::string text = h.text(kPercentage);
+                if (std::regex_match(text, m, form)) {
+                    const int p = std::stoi(m[1]);
+                    if (seen.empty() || seen.back() != p) seen.push_back(p);
+                } else {
+                    ADD_FAILURE() << "the percentage reads \"" << text << "\"";
+                }
+            }
+            return loginShown(h);
+        },
+        60000);
+    return seen;
+}
+
+TEST(FirstStartTest, DownloadsEveryCaseShowingItsProgressThenShowsTheLogin) {
+    GameHarness h;
+    const std::vector<int> seen = percentagesUntilLogin(h);
+    ASSERT_TRUE(loginShown(h)) << "no login screen after the first download";
+
+    ASSERT_FALSE(seen.empty()) << "the splash never showed the download's percentage";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i], 0);
+        EXPECT_LE(seen[i], 100);
+        if (i > 0) EXPECT_GT(seen[i], seen[i - 1]) << "the percentage went back";
+    }
+    EXPECT_EQ(h.text(kPercentage), "100%");
+    EXPECT_FALSE(h.visible(kPopup)) << "the pop-up stays after the download";
+    EXPECT_FALSE(h.visible(kRetry));
+
+    EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), false);
+    const size_t onServer = serverCaseCount(h);
+    ASSERT_GT(onServer, 0u);
+    EXPECT_EQ(countRows(h, "QUESTION_ROOT"), static_cast<int64_t>(onServer));
+    EXPECT_GT(countRows(h, "CATEGORY"), 0);
+    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), 0);
+}
+
+TEST(FirstStartTest, LaterStartDownloadsNothingAndShowsNoPercentage) {
+    GameHarness h;
+    ASSERT_TRUE(reachLogin(h));
+    const int fetched = h.requestsTo("UpdateQuestionsSocial");
+    h.restart();
+    const std::vector<int> seen = percentagesUntilLogin(h);
+    ASSERT_TRUE(loginShown(h));
+    EXPECT_TRUE(seen.empty()) << "a later start showed the download pop-up";
+    EXPECT_EQ(h.requestsTo("UpdateQuestionsSocial"), fetched);
+}
+
+TEST(FirstStartTest, WithoutServerAsksForTheInternetAndARetryCompletesTheDownload) {
+    GameHarness::Options options;
+    options.withServer = false;
+    GameHarness h(options);
+    h.frames(1);
+    const std::string placedMessage = h.text(kMsg);
+
+    auto askingForInternet = [&] {
+        return h.visible(kPopup) && h.visible(kRetry) && h.text(kMsg) == kNeedsInternet;
+    };
+    ASSERT_TRUE(h.runUntil(askingForInternet, 60000)) << "msg reads \"" << h.text(kMsg) << "\"";
+    EXPECT_EQ(buttonLabel(h, kRetry), "Tentar Novamente");
+    EXPECT_FALSE(h.visible(kPercentage));
+    EXPECT_FALSE(h.visible("LoginScreen"));
+
+    // Still offline: the retry fails the same way and asks again.
+    ASSERT_TRUE(h.tap(kRetry)) << h.lastError();
+    ASSERT_TRUE(h.runUntil(askingForInternet)) << "no second offer after a failed retry";
+
+    h.startServer();
+    ASSERT_TRUE(h.tap(kRetry)) << h.lastError();
+    EXPECT_FALSE(h.visible(kRetry));
+    EXPECT_EQ(h.text(kMsg), placedMessage) << "the message before the failure is not back";
+
+    const std::vector<int> seen = percentagesUntilLogin(h);
+    ASSERT_TRUE(loginShown(h)) << "no login after the retry";
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), false);
+    EXPECT_EQ(countRows(h, "QUESTION_ROOT"), static_cast<int64_t>(serverCaseCount(h)));
+}
+
+} // namespace
+} // namespace tribolan::testing
