@@ -2,7 +2,11 @@
 
 namespace tribolan {
 namespace {
-std::string twoDigits(int v) { return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v); }
+std::string twoDigits(int v) {
+    std::string text = std::to_string(v);
+    if (v >= 0 && v < 10) text.insert(text.begin(), '0');
+    return text;
+}
 } // namespace
 
 std::string MatchStatistics::formatPlayTime(int s) {

@@ -135,6 +135,13 @@ void InitialController::setMatch(const nlohmann::json* record, std::function<voi
         reportSyncProblem("no match record");
         return;
     }
+    // Only a new game (match id -1) goes on without the record's ID; any other reply
+    // without one (an error page, an empty object) would otherwise read as "no match"
+    // and end the player's match on the server.
+    if (Singleton::getInstance().matchId != -1 && !JsonFields::has(*record, "ID")) {
+        reportSyncProblem("match record without ID");
+        return;
+    }
     applyMatch(*record, std::move(completion));
 }
 

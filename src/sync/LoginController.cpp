@@ -117,6 +117,8 @@ void LoginController::start() {
         armLoginButtons();
         return;
     }
+    // A saved login goes to the menu without the login screen ever being drawn.
+    screen_->visible = false;
     Singleton& state = Singleton::getInstance();
     state.playerId = SaveFile::parseId(saved);
     LocalQueries::fetchPlayerInfo2(state.playerId,

@@ -52,9 +52,15 @@ int64_t QuestionUpdate::now() const {
 }
 
 void QuestionUpdate::report(int percent) {
-    if (owner_.progressCallback) {
-        auto callback = owner_.progressCallback; // the callback may clear itself
+    if (!owner_.progressCallback) return;
+    auto callback = owner_.progressCallback; // the callback may clear itself
+    // A failing listener must not stop the merge half-way through a batch.
+    try {
         callback(percent);
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Question update progress listener failed: ") + e.what());
+    } catch (...) {
+        TraceLog::write("Question update progress listener failed with an unknown error");
     }
 }
 
@@ -66,6 +72,7 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
             kMergePending, [&redoWhole](const nlohmann::json& v) { redoWhole = v == true; }, false);
     if (redoWhole) TraceLog::write("Question update: the last merge did not finish; asking for all");
     if (updateSingleton && !redoWhole) {
+        // The dates of a half-merged set are not read: the whole set is asked for.
         LocalQueries::fetchDatesRootInsert(
             [&](const DbResult& r) { appendNewest(state.rootDtInsert, r, "DT_INSERT"); });
         LocalQueries::fetchDatesRootEdit(
@@ -74,12 +81,12 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
             [&](const DbResult& r) { appendNewest(state.stepDtInsert, r, "DT_INSERT"); });
         LocalQueries::fetchDatesStepEdit(
             [&](const DbResult& r) { appendNewest(state.stepDtEdit, r, "DT_EDIT"); });
-        if (sia)
-            LocalQueries::fetchPlayerInfo2(state.playerId, [&](const DbResult& r) {
-                if (r && !r->empty())
-                    state.playerIdExt = static_cast<int>(r->front().getInt("ID_EXT", -1));
-            });
     }
+    if (updateSingleton && sia)
+        LocalQueries::fetchPlayerInfo2(state.playerId, [&](const DbResult& r) {
+            if (r && !r->empty())
+                state.playerIdExt = static_cast<int>(r->front().getInt("ID_EXT", -1));
+        });
     std::optional<DateTime> newest;
     for (const auto* list : {&state.rootDtInsert, &state.rootDtEdit, &state.stepDtInsert,
                              &state.stepDtEdit})

@@ -8,7 +8,9 @@
 // that fails still counts as done (and is logged), so a merge always reaches 100. A
 // merge cut short by the end of the program leaves whole batches behind (each batch is
 // one transaction) and the setting QUESTION_MERGE_PENDING true, so the next update asks
-// for the whole set again instead of trusting the dates of the rows merged so far.
+// for the whole set again instead of trusting the dates of the rows merged so far. A
+// batch whose transaction could not be committed is lost: its commands still count as
+// done, and the setting stays true at the end so the next update redoes the merge.
 
 #include "platform/db/Statement.h"
 #include "platform/time/Scheduler.h"

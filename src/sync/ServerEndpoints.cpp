@@ -11,7 +11,10 @@ std::string ServerEndpoints::endpoint(const std::string& name) {
 
 std::string ServerEndpoints::rootsArray(const std::vector<int>& ids) {
     std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + std::to_string(ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(ids[i]);
+    }
     return text + "]";
 }
 

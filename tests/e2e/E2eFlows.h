@@ -7,8 +7,10 @@
 #include "support/GameHarness.h"
 
 #include "core/DynamicButton.h"
+#include "core/Engine.h"
 #include "core/Singleton.h"
 #include "platform/display/Button.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/UrlCodec.h"
 #include "platform/web/RecordingBrowser.h"
 #include "platform/web/ScriptedWebViewFactory.h"
@@ -51,6 +53,17 @@ inline bool reachLogin(GameHarness& h) {
 }
 
 inline bool menuShown(GameHarness& h) { return h.visible("InitialScreen"); }
+
+/// The category screen is up. It is a stand-in for now, whose controller and layout
+/// both answer to "UnfinishedScreen", so no instance path names it: the shell's
+/// current screen is asked instead, and its back button is the only "btBack" shown.
+inline bool categoryShown(GameHarness&) {
+    auto engine = Engine::currentInstance();
+    auto view = engine ? engine->currentView() : nullptr;
+    return view && view->className == "UnfinishedScreen" && view->visibleOnStage();
+}
+
+inline constexpr const char* kCategoryBack = "btBack";
 
 /// The main menu is up and its synchronisation has ended (no lock taken).
 inline bool menuIdle(GameHarness& h) {

@@ -66,8 +66,17 @@ std::vector<int> percentagesUntilLogin(GameHarness& h) {
     return seen;
 }
 
+/// Enough cases that the download outlasts the splash animation: a shorter one has
+/// ended before the logo listens, and the splash then ends without a percentage.
+GameHarness::Options manyCases(bool withServer = true) {
+    GameHarness::Options options;
+    options.withServer = withServer;
+    options.generatedCases = 1500;
+    return options;
+}
+
 TEST(FirstStartTest, DownloadsEveryCaseShowingItsProgressThenShowsTheLogin) {
-    GameHarness h;
+    GameHarness h(manyCases());
     const std::vector<int> seen = percentagesUntilLogin(h);
     ASSERT_TRUE(loginShown(h)) << "no login screen after the first download";
 
@@ -75,7 +84,9 @@ TEST(FirstStartTest, DownloadsEveryCaseShowingItsProgressThenShowsTheLogin) {
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_GE(seen[i], 0);
         EXPECT_LE(seen[i], 100);
-        if (i > 0) EXPECT_GT(seen[i], seen[i - 1]) << "the percentage went back";
+        if (i > 0) {
+            EXPECT_GT(seen[i], seen[i - 1]) << "the percentage went back";
+        }
     }
     EXPECT_EQ(h.text(kPercentage), "100%");
     EXPECT_FALSE(h.visible(kPopup)) << "the pop-up stays after the download";
@@ -101,9 +112,7 @@ TEST(FirstStartTest, LaterStartDownloadsNothingAndShowsNoPercentage) {
 }
 
 TEST(FirstStartTest, WithoutServerAsksForTheInternetAndARetryCompletesTheDownload) {
-    GameHarness::Options options;
-    options.withServer = false;
-    GameHarness h(options);
+    GameHarness h(manyCases(false));
     h.frames(1);
     const std::string placedMessage = h.text(kMsg);
 

@@ -80,9 +80,10 @@ TEST_P(SavedLoginTest, SkipsTheLoginScreen) {
     EXPECT_FALSE(h.find("PopUpScore")) << "the saved-login route shows no statistics box";
     // The new-day rule ran at the start: the day's counter starts from a stored time.
     EXPECT_FALSE(playerRow(h).isNull("LAST_ACTIVE"));
-    if (!serverUp)
+    if (!serverUp) {
         EXPECT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/syncError"); }))
             << "offline, the menu offers no way on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SavedLoginTest, ::testing::Values(true, false),
@@ -195,7 +196,9 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
 void expectEveryLoginButtonWorks(GameHarness& h) {
     const size_t views = h.webViews().created().size();
     ASSERT_TRUE(h.tap("LoginScreen/btnFacebook")) << h.lastError();
-    EXPECT_EQ(h.webViews().created().size(), views + 1) << "Facebook opened no dialog";
+    ASSERT_EQ(h.webViews().created().size(), views + 1) << "Facebook opened no dialog";
+    h.webViews().last()->visitRequested(); // the close button comes with the page
+    h.frames(1);
     ASSERT_TRUE(h.tap("LoginScreen/closeWebView")) << h.lastError();
     EXPECT_TRUE(h.webViews().last()->isDisposed());
 

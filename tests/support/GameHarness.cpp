@@ -58,13 +58,6 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
     // The program finds assets/ and patches/ in its install folder; the test's install
     // folder points at the source tree.
     const fs::path source = TRIBOLAN_SOURCE_DIR;
-    if (const char* extra = std::getenv("TRIBOLAN_E2E_DEV_LAYOUTS")) { // DEV-ONLY-REMOVE
-        fs::create_directories(installDir_ / "assets" / "layouts");
-        fs::create_directory_symlink(source / "assets" / "sounds", installDir_ / "assets" / "sounds");
-        for (const auto& e : fs::directory_iterator(source / "assets" / "layouts"))
-            fs::create_symlink(e.path(), installDir_ / "assets" / "layouts" / e.path().filename());
-        fs::copy(extra, installDir_ / "assets" / "layouts" / "zzz_dev", fs::copy_options::recursive);
-    } else
     fs::create_directory_symlink(source / "assets", installDir_ / "assets");
     fs::create_directory_symlink(source / "src" / "storage" / "patches", installDir_ / "patches");
     requestLog_ = std::make_shared<RequestLog>();

@@ -257,6 +257,8 @@ struct EmptyReplyCase {
     std::optional<std::string> body; ///< nothing: no JSON at all
 };
 
+void PrintTo(const EmptyReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class EmptyReplyTest : public QuestionUpdateTest,
                        public ::testing::WithParamInterface<EmptyReplyCase> {};
 
@@ -316,6 +318,8 @@ struct SlowCase {
     std::vector<int> firstSizes;
 };
 
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+
 class SlowBatchTest : public QuestionUpdateTest, public ::testing::WithParamInterface<SlowCase> {};
 
 TEST_P(SlowBatchTest, ASlowBatchMakesTheNextOneSmaller) {
@@ -358,6 +362,8 @@ struct FailureCase {
     /// Row ids that must be missing afterwards ("R5001" root, "S..." step).
     std::set<std::string> missing;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailingCommandTest : public QuestionUpdateTest,
                            public ::testing::WithParamInterface<FailureCase> {};

@@ -1,0 +1,275 @@
+// The first start after installation against the reference server holding 3,000
+// generated cases: the game runs headless on the system clock, paced at 30 frames per
+// second as the program's own loop is, from the splash through the download of the
+// categories and the whole question set until the merge reports 100.
+//
+// The server is the real tribolan-server program, started as a child process with
+// "--port 0 --generate 3000 --data-dir <temporary folder>"; its address is read from
+// the "listening on ..." line it prints. Where it is: --server=PATH, else the
+// TRIBOLAN_SERVER environment variable, else <build>/server/tribolan-server beside
+// this benchmark's build folder.
+//
+// Counters (the merge runs from the frame that receives the question list to the frame
+// that reports 100):
+//   merge_ms            whole merge time
+//   max_frame_ms        the longest frame of the merge (must stay under 33 ms)
+//   max_reply_frame_ms  the frame that received and queued the list
+//   max_batch_frame_ms  the longest of the frames that ran batches
+//   statements          commands the merge ran
+//   statements_per_s    statements per second of merge time
+//   ceiling_per_s       what the batching allows: 16 a frame at 30 frames a second
+//   share_of_ceiling    statements_per_s / ceiling_per_s
+
+#include "app/GameApp.h"
+#include "core/Singleton.h"
+#include "platform/log/TraceLog.h"
+#include "storage/DbController.h"
+#include "sync/InitialController.h"
+#include "sync/QuestionUpdate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tribolan {
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGeneratedCases = 3000;
+constexpr int64_t kFrameMs = 1000 / 30;
+constexpr double kCeilingPerSecond = 16.0 * 30.0;
+
+std::string serverProgram;
+
+fs::path freshFolder(const std::string& what) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("tribolan-bench-" + what + "-" + std::to_string(std::random_device{}()) + "-" +
+                    std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+/// The reference server as a child process, for as long as this lives.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& program, int generate) : dataDir_(freshFolder("server")) {
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string generateText = std::to_string(generate);
+        const std::string data = dataDir_.string();
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                                   const_cast<char*>("--port"),
+                                   const_cast<char*>("0"),
+                                   const_cast<char*>("--generate"),
+                                   const_cast<char*>(generateText.c_str()),
+                                   const_cast<char*>("--data-dir"),
+                                   const_cast<char*>(data.c_str()),
+                                   nullptr};
+        const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            ::close(out[0]);
+            throw std::runtime_error("cannot start " + program);
+        }
+        // The one line it prints once it accepts requests.
+        FILE* in = ::fdopen(out[0], "r");
+        char line[512] = {};
+        const bool read = in && std::fgets(line, sizeof line, in);
+        if (in) std::fclose(in);
+        const std::string text = read ? line : "";
+        const std::string prefix = "listening on ";
+        if (text.rfind(prefix, 0) != 0) {
+            stop();
+            throw std::runtime_error("the server did not start: " + text);
+        }
+        url_ = text.substr(prefix.size());
+        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r')) url_.pop_back();
+    }
+    ~ServerProcess() {
+        stop();
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+    const std::string& url() const { return url_; }
+
+private:
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    fs::path dataDir_;
+    pid_t pid_ = -1;
+    std::string url_;
+};
+
+struct MergeFigures {
+    double mergeMs = 0;
+    double maxFrameMs = 0;
+    double replyFrameMs = 0;
+    double maxBatchFrameMs = 0;
+    int statements = 0;
+};
+
+/// One first start on a fresh data folder, until the merge reports 100.
+MergeFigures firstStart(const std::string& serverUrl) {
+    const fs::path root = freshFolder("game");
+    const fs::path install = root / "install";
+    fs::create_directories(install);
+    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "assets", install / "assets");
+    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches",
+                                 install / "patches");
+    MergeFigures figures;
+    {
+        GameOptions options;
+        options.dataDir = (root / "data").string();
+        options.installDir = install.string();
+        options.serverUrl = serverUrl;
+        options.headless = true;
+        options.testBackends = true;
+        options.seed = 7;
+        GameApp app(options);
+        std::string error;
+        if (!app.init(error)) throw std::runtime_error("the game did not start: " + error);
+        app.startGame();
+
+        bool merging = false;
+        Clock::time_point mergeStart;
+        auto next = Clock::now();
+        const auto giveUp = Clock::now() + std::chrono::minutes(10);
+        while (Clock::now() < giveUp) {
+            const auto begin = Clock::now();
+            app.frame();
+            const auto end = Clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
+
+            auto downloader = InitialController::currentInstance();
+            if (downloader) {
+                QuestionUpdate& update = downloader->questionUpdate();
+                if (!merging && update.totalCommands() > 0) {
+                    merging = true;
+                    mergeStart = begin;
+                    figures.replyFrameMs = ms;
+                    figures.maxFrameMs = ms;
+                } else if (merging) {
+                    figures.maxFrameMs = std::max(figures.maxFrameMs, ms);
+                    if (update.running())
+                        figures.maxBatchFrameMs = std::max(figures.maxBatchFrameMs, ms);
+                }
+                if (merging && !update.running() &&
+                    update.executedCommands() == update.totalCommands()) {
+                    figures.mergeMs = std::chrono::duration<double, std::milli>(end - mergeStart).count();
+                    figures.statements = update.executedCommands();
+                    break;
+                }
+            }
+            next += std::chrono::milliseconds(kFrameMs);
+            const auto now = Clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;
+        }
+        // The downloader goes before the shell it was made with.
+        InitialController::resetForTests();
+        if (figures.statements == 0) throw std::runtime_error("the merge did not end");
+    }
+    DbController::resetClassStateForTests();
+    Singleton::resetForTests();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return figures;
+}
+
+void BM_FirstStart(benchmark::State& state) {
+    TraceLog::setQuiet(true);
+    std::unique_ptr<ServerProcess> server;
+    try {
+        server = std::make_unique<ServerProcess>(serverProgram, kGeneratedCases);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    MergeFigures worst;
+    double mergeMs = 0;
+    int statements = 0;
+    for (auto _ : state) {
+        MergeFigures f;
+        try {
+            f = firstStart(server->url());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.SetIterationTime(f.mergeMs / 1000.0);
+        mergeMs += f.mergeMs;
+        statements += f.statements;
+        worst.maxFrameMs = std::max(worst.maxFrameMs, f.maxFrameMs);
+        worst.replyFrameMs = std::max(worst.replyFrameMs, f.replyFrameMs);
+        worst.maxBatchFrameMs = std::max(worst.maxBatchFrameMs, f.maxBatchFrameMs);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double perSecond = statements / (mergeMs / 1000.0);
+    state.counters["merge_ms"] = mergeMs / iterations;
+    state.counters["max_frame_ms"] = worst.maxFrameMs;
+    state.counters["max_reply_frame_ms"] = worst.replyFrameMs;
+    state.counters["max_batch_frame_ms"] = worst.maxBatchFrameMs;
+    state.counters["statements"] = statements / iterations;
+    state.counters["statements_per_s"] = perSecond;
+    state.counters["ceiling_per_s"] = kCeilingPerSecond;
+    state.counters["share_of_ceiling"] = perSecond / kCeilingPerSecond;
+}
+
+BENCHMARK(BM_FirstStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string defaultServerProgram() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "tribolan-server";
+    return (self.parent_path().parent_path() / "server" / "tribolan-server").string();
+}
+
+} // namespace
+} // namespace tribolan
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    tribolan::serverProgram = tribolan::defaultServerProgram();
+    if (const char* env = std::getenv("TRIBOLAN_SERVER")) tribolan::serverProgram = env;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--server=", 0) == 0) tribolan::serverProgram = arg.substr(9);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,201 @@
+// The main menu against the reference server: the continue rule for both kinds of
+// player, the new-game confirmation, the sync-error box ("Jogar", "Tentar") and the
+// offline new game, and the leave pop-up on the back key.
+
+#include "E2eFlows.h"
+
+#include "core/Engine.h"
+#include "platform/analytics/RecordingTracker.h"
+
+namespace tribolan::testing {
+namespace {
+
+constexpr const char* kOfflineNewGame =
+    "Não é possível inciar um novo jogo sem conexão com a internet.";
+
+/// From the menu, a new game with a male intern, to the category screen.
+bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/btMale") {
+    if (!h.tap("InitialScreen/btNewGame")) return failed(h.lastError());
+    if (!h.runUntil([&] { return h.visible("ChooseCharScreen") || h.visible("InitialScreen/popUpN"); }))
+        return failed("the new-game button led nowhere");
+    if (h.visible("InitialScreen/popUpN") && !h.tap("InitialScreen/popUpN/btAccept"))
+        return failed(h.lastError());
+    if (!h.runUntil([&] { return h.visible("ChooseCharScreen"); })) return failed("no character choice");
+    if (!h.tap(choice)) return failed(h.lastError());
+    if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
+    return true;
+}
+
+/// Back from the category screen to the menu (closing the statistics box it brings).
+bool backToMenu(GameHarness& h) {
+    if (!h.tap(kCategoryBack)) return failed(h.lastError());
+    if (h.visible("PopUpScore") && !h.tap("PopUpScore/btOk")) return failed(h.lastError());
+    return waitMenuIdle(h) || failed("the menu did not finish its synchronisation");
+}
+
+/// Shows the menu anew (by way of the instructions), which synchronises again.
+bool rebuildMenu(GameHarness& h) {
+    if (!h.tap("InitialScreen/btInstruction")) return failed(h.lastError());
+    if (!h.runUntil([&] { return h.visible("InstructionScreen"); })) return failed("no instructions");
+    if (!h.tap("InstructionScreen/btClose")) return failed(h.lastError());
+    return h.runUntil([&] { return menuShown(h); }) || failed("no menu after the instructions");
+}
+
+TEST(MainMenuTest, SocialPlayerWithoutAGameGoesStraightToTheChoiceAndThenMayContinue) {
+    GameHarness h;
+    ASSERT_TRUE(facebookLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    EXPECT_FALSE(h.visible("InitialScreen/btContinue"));
+    EXPECT_TRUE(h.state().newPlayer);
+    EXPECT_EQ(h.requestsTo("GetMatch"), 0) << "a social player has no match on the server";
+    EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), 0);
+
+    // No game to lose: no confirmation.
+    ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
+    bool confirmationShown = false;
+    ASSERT_TRUE(h.runUntil([&] {
+        confirmationShown = confirmationShown || h.visible("InitialScreen/popUpN");
+        return h.visible("ChooseCharScreen");
+    }));
+    EXPECT_FALSE(confirmationShown);
+    ASSERT_TRUE(h.tap("ChooseCharScreen/btMale")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
+    ASSERT_TRUE(backToMenu(h));
+
+    EXPECT_TRUE(h.visible("InitialScreen/btContinue")) << "no continue after the first game";
+    EXPECT_FALSE(h.state().newPlayer);
+
+    // Now a new game would replace this one: it asks first; rejecting changes nothing.
+    ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpN"); })) << "no confirmation";
+    ASSERT_TRUE(h.tap("InitialScreen/popUpN/btReject")) << h.lastError();
+    EXPECT_FALSE(h.visible("InitialScreen/popUpN"));
+    h.advance(500);
+    EXPECT_TRUE(menuShown(h));
+    EXPECT_FALSE(h.find("ChooseCharScreen"));
+
+    ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
+    EXPECT_TRUE(categoryShown(h));
+    EXPECT_TRUE(h.tracker().hasPageview("/AndroidContinuar"));
+}
+
+TEST(MainMenuTest, UniversityPlayerWithoutAMatchLosesContinueOnceTheMatchRecordArrives) {
+    GameHarness h;
+    ASSERT_TRUE(reachLogin(h));
+    ASSERT_TRUE(submitUniversityLogin(h, "201500457", "codigocivil15"));
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
+    // The server has not answered yet: the session knows of no match (-2).
+    EXPECT_EQ(h.state().matchId, -2);
+    EXPECT_TRUE(h.visible("InitialScreen/btContinue"));
+
+    ASSERT_TRUE(h.runUntil([&] { return !h.visible("InitialScreen/btContinue"); }))
+        << "continue stays for a player the server has no match for";
+    EXPECT_EQ(h.state().matchId, -1);
+    EXPECT_TRUE(h.state().newPlayer);
+    ASSERT_TRUE(waitMenuIdle(h));
+    EXPECT_FALSE(h.visible("InitialScreen/btContinue"));
+
+    ASSERT_TRUE(playNewGame(h, "ChooseCharScreen/btFemale"));
+    const int match = h.state().matchId;
+    EXPECT_GT(match, 0) << "the new game opened no match on the server";
+    ASSERT_TRUE(backToMenu(h));
+    EXPECT_TRUE(h.visible("InitialScreen/btContinue")) << "no continue with a match on the server";
+    EXPECT_EQ(h.state().matchId, match);
+    EXPECT_FALSE(h.state().newPlayer);
+}
+
+enum class SyncChoice { PlayOffline, Retry };
+
+class SyncErrorTest : public ::testing::TestWithParam<SyncChoice> {};
+
+TEST_P(SyncErrorTest, OffersJogarAndTentarWhenTheServerIsGone) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(playNewGame(h));
+    ASSERT_TRUE(backToMenu(h));
+    EXPECT_FALSE(h.visible("InitialScreen/syncError"));
+
+    h.stopServer();
+    ASSERT_TRUE(rebuildMenu(h));
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/syncError"); })) << "no sync-error box";
+    EXPECT_EQ(buttonLabel(h, "InitialScreen/syncError/btOffline"), "Jogar");
+    EXPECT_EQ(buttonLabel(h, "InitialScreen/syncError/btRetry"), "Tentar");
+    // Every request of the failed synchronisation has come back.
+    ASSERT_TRUE(h.runUntil([&] { return h.app().http().inFlight() == 0; }));
+
+    if (GetParam() == SyncChoice::PlayOffline) {
+        ASSERT_TRUE(h.tap("InitialScreen/syncError/btOffline")) << h.lastError();
+        EXPECT_FALSE(h.visible("InitialScreen/syncError"));
+        EXPECT_FALSE(h.visible("InitialScreen/loading"));
+        h.advance(2000);
+        EXPECT_FALSE(h.visible("InitialScreen/syncError")) << "the box came back by itself";
+
+        // A new game needs the server.
+        ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpNewGameOffline"); }));
+        EXPECT_EQ(h.text("InitialScreen/popUpNewGameOffline/text"), kOfflineNewGame);
+        EXPECT_EQ(buttonLabel(h, "InitialScreen/popUpNewGameOffline/btOk"), "Continuar");
+        EXPECT_FALSE(h.visible("ChooseCharScreen"));
+        ASSERT_TRUE(h.tap("InitialScreen/popUpNewGameOffline/btOk")) << h.lastError();
+        EXPECT_FALSE(h.visible("InitialScreen/popUpNewGameOffline"));
+        EXPECT_FALSE(h.visible("InitialScreen/syncError"));
+
+        // The current game goes on from the local data.
+        ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
+        EXPECT_TRUE(categoryShown(h));
+    } else {
+        const int matchRequests = h.requestsTo("GetMatch");
+        const int uploads = h.requestsTo("UpdateQuestionsInfo");
+        h.startServer();
+        ASSERT_TRUE(h.tap("InitialScreen/syncError/btRetry")) << h.lastError();
+        EXPECT_FALSE(h.visible("InitialScreen/syncError"));
+        ASSERT_TRUE(waitMenuIdle(h)) << "the retried synchronisation did not end";
+        EXPECT_FALSE(h.visible("InitialScreen/syncError"));
+        // The whole synchronisation ran again, the match exchange included.
+        EXPECT_EQ(h.requestsTo("GetMatch"), matchRequests + 1);
+        EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), uploads + 1);
+        EXPECT_TRUE(h.visible("InitialScreen/btContinue"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SyncErrorTest,
+                         ::testing::Values(SyncChoice::PlayOffline, SyncChoice::Retry),
+                         [](const auto& info) {
+                             return info.param == SyncChoice::PlayOffline ? "Jogar" : "Tentar";
+                         });
+
+TEST(MainMenuTest, InstructionsAndBackShowNoStatisticsBox) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(rebuildMenu(h));
+    EXPECT_FALSE(h.find("PopUpScore"));
+    EXPECT_TRUE(h.tracker().hasPageview("/AndroidInstruções"));
+}
+
+TEST(MainMenuTest, BackKeyPressedTwiceShowsOneLeavePopup) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+
+    EXPECT_TRUE(h.driver().keyBack()) << "the game let the system handle the back key";
+    ASSERT_TRUE(h.find("PopUpClose")) << h.lastError();
+    EXPECT_FALSE(h.driver().keyBack());
+    EXPECT_TRUE(h.find("PopUpClose")) << h.lastError(); // still exactly one
+    EXPECT_EQ(buttonLabel(h, "PopUpClose/btReject"), "NÃO");
+    EXPECT_EQ(buttonLabel(h, "PopUpClose/btAccept"), "SIM");
+
+    ASSERT_TRUE(h.tap("PopUpClose/btReject")) << h.lastError();
+    EXPECT_FALSE(h.find("PopUpClose"));
+    EXPECT_TRUE(h.app().running());
+    EXPECT_TRUE(menuShown(h));
+
+    EXPECT_TRUE(h.driver().keyBack());
+    ASSERT_TRUE(h.find("PopUpClose")) << "no pop-up after NÃO";
+    ASSERT_TRUE(h.tap("PopUpClose/btAccept")) << h.lastError();
+    EXPECT_FALSE(h.app().running());
+}
+
+} // namespace
+} // namespace tribolan::testing
