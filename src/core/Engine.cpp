@@ -302,12 +302,16 @@ void Engine::showStatisticsBox() {
                                             state.sessionIncorrAnsQuestions));
     Popups::centreOnStage(*box);
     statsBox_ = box;
+    statsDimmer_ = Popups::makeDimmer();
+    addChild(statsDimmer_);
     addChild(box);
     if (auto ok = Popups::button(*box, "btOk", "Ok")) {
         statsListeners_ += ok->addEventListener(events::CLICK, [this](const Event&) {
             statsListeners_.clear();
             if (statsBox_) statsBox_->removeFromParent();
+            if (statsDimmer_) statsDimmer_->removeFromParent();
             statsBox_.reset();
+            statsDimmer_.reset();
         });
     }
 }

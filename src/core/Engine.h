@@ -76,6 +76,7 @@ private:
     std::shared_ptr<ScreenController> login_;
     Subscriptions loginListeners_;
     std::shared_ptr<Container> statsBox_;
+    DisplayObjectPtr statsDimmer_;
     Subscriptions statsListeners_;
     std::shared_ptr<Container> closingLevelScreen_;
     Subscriptions closingListeners_;

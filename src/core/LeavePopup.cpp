@@ -10,12 +10,15 @@ LeavePopup::LeavePopup(LayoutLibrary& layouts, Container& host, std::function<vo
 
 bool LeavePopup::onBackKey() {
     if (popup_) {
-        host_.addChild(popup_); // to the top again
+        host_.addChild(dimmer_); // to the top again
+        host_.addChild(popup_);
         return false;
     }
     popup_ = std::dynamic_pointer_cast<Container>(layouts_.create("PopUpClose"));
     if (!popup_) return false;
     Popups::centreOnStage(*popup_);
+    dimmer_ = Popups::makeDimmer();
+    host_.addChild(dimmer_);
     host_.addChild(popup_);
     auto reject = Popups::button(*popup_, "btReject", "NÃO");
     auto accept = Popups::button(*popup_, "btAccept", "SIM");
@@ -31,7 +34,9 @@ bool LeavePopup::onBackKey() {
 void LeavePopup::close() {
     buttons_.clear();
     if (popup_) popup_->removeFromParent();
+    if (dimmer_) dimmer_->removeFromParent();
     popup_.reset();
+    dimmer_.reset();
 }
 
 } // namespace tribolan

@@ -28,6 +28,7 @@ private:
     Container& host_;
     std::function<void()> quit_;
     std::shared_ptr<Container> popup_;
+    DisplayObjectPtr dimmer_;
     Subscriptions buttons_;
 };
 

@@ -1,6 +1,7 @@
 #include "core/Popups.h"
 
 #include "core/Constants.h"
+#include "platform/display/Shape.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
@@ -11,6 +12,17 @@ void Popups::centreOnStage(DisplayObject& popup) {
     float h = local.height * popup.scaleY;
     popup.x = (Constants::WIDTH - w) / 2 - local.x * popup.scaleX;
     popup.y = (Constants::HEIGHT - h) / 2 - local.y * popup.scaleY;
+}
+
+DisplayObjectPtr Popups::makeDimmer() {
+    auto veil = std::make_shared<Shape>();
+    veil->name = "dimmer";
+    veil->kind = ShapeKind::Rect;
+    veil->shapeWidth = Constants::WIDTH;
+    veil->shapeHeight = Constants::HEIGHT;
+    veil->fillColor = 0x000000;
+    veil->fillAlpha = 0.45f;
+    return veil;
 }
 
 ButtonPtr Popups::button(const Container& root, const std::string& name, const std::string& label) {

@@ -38,6 +38,27 @@ int64_t nowEpochMs() {
 
 const char* kProbePath = "/DataRequests/WebService.asmx/SetQuestionRating";
 
+void logListenerException(const std::string& what) {
+    TraceLog::write("Exception at connectivity listener:\n" + what);
+}
+
+// A transport failure: the caller hears of it first; whatever the caller's callback
+// does, the game then goes offline.
+void failed(const HttpFailure& failure, const FailureCallback& onFailure, bool probe) {
+    if (onFailure) {
+        try {
+            onFailure(&failure);
+        } catch (const std::exception& e) {
+            TraceLog::write(std::string("Exception at failure callback: ") + e.what());
+        } catch (...) {
+            TraceLog::write("Exception at failure callback: unknown exception");
+        }
+    }
+    TraceLog::write("ioErrorHandler: " + failure.message);
+    WebServiceTransport::connected = false;
+    if (!probe) WebServiceTransport::updateConnectivityAnim();
+}
+
 } // namespace
 
 bool WebServiceTransport::connected = true;
@@ -89,6 +110,8 @@ void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& in
             loadingLocksCheck();
         } catch (const std::exception& e) {
             TraceLog::write(std::string("checkLoadingLocks failed: ") + e.what());
+        } catch (...) {
+            TraceLog::write("checkLoadingLocks failed: unknown exception");
         }
     }
     // A listener may add or remove listeners: call a snapshot, skipping removed ones.
@@ -102,9 +125,9 @@ void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& in
         try {
             fn(value);
         } catch (const std::exception& e) {
-            TraceLog::write(std::string("Exception at connectivity listener:\n") + e.what());
+            logListenerException(e.what());
         } catch (...) {
-            TraceLog::write("Exception at connectivity listener:\nunknown exception");
+            logListenerException("unknown exception");
         }
     }
 }
@@ -118,7 +141,9 @@ ConnectivitySubscription WebServiceTransport::addConnectivityListener(
     try {
         listener(connected);
     } catch (const std::exception& e) {
-        TraceLog::write(std::string("Exception at connectivity listener:\n") + e.what());
+        logListenerException(e.what());
+    } catch (...) {
+        logListenerException("unknown exception");
     }
     return ConnectivitySubscription(id);
 }
@@ -137,9 +162,7 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
     TraceLog::write(request.url); // secret query values are masked by the log
     HttpClient* client = http();
     if (!client) {
-        TraceLog::write("ioErrorHandler: no HTTP client");
-        connected = false;
-        if (!probe) updateConnectivityAnim();
+        failed(HttpFailure{"no HTTP client", 0, false}, onFailure, probe);
         return;
     }
     HttpRequest http;
@@ -157,12 +180,7 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
             updateConnectivityAnim();
             if (onReply) onReply(valid ? &parsed : nullptr);
         },
-        [onFailure, probe](const HttpFailure& failure) {
-            if (onFailure) onFailure(&failure);
-            TraceLog::write("ioErrorHandler: " + failure.message);
-            connected = false;
-            if (!probe) updateConnectivityAnim();
-        },
+        [onFailure, probe](const HttpFailure& failure) { failed(failure, onFailure, probe); },
         [](int status) { TraceLog::write("HTTPStatusEvent: " + std::to_string(status)); });
 }
 

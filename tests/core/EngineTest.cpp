@@ -370,9 +370,11 @@ TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
     EXPECT_FALSE(stage->keyDown(Key::Back)); // shown already: brought to the top, no second
     EXPECT_EQ(engine->numChildren(), children);
 
+    EXPECT_TRUE(engine->getChildByName("dimmer")); // the stage behind is dimmed
     click(popup, "btReject");
     EXPECT_FALSE(engine->leavePopupShown());
     EXPECT_FALSE(popup->parent());
+    EXPECT_FALSE(engine->getChildByName("dimmer"));
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(stage->keyDown(Key::Back));
     ASSERT_TRUE(engine->leavePopupShown());

@@ -46,7 +46,9 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
     // which the new game replaces after asking.
     ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpN") || h.visible("ChooseCharScreen"); }));
     EXPECT_EQ(h.visible("InitialScreen/popUpN"), c.university);
-    if (c.university) ASSERT_TRUE(h.tap("InitialScreen/popUpN/btAccept")) << h.lastError();
+    if (c.university) {
+        ASSERT_TRUE(h.tap("InitialScreen/popUpN/btAccept")) << h.lastError();
+    }
     ASSERT_TRUE(h.runUntil([&] { return h.visible("ChooseCharScreen"); })) << "no character choice";
     EXPECT_FALSE(h.visible("ChooseCharScreen/btBack"));
     EXPECT_FALSE(h.visible("ChooseCharScreen/loading"));
@@ -69,7 +71,7 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
     EXPECT_LT(s.getSessionTime(), 30) << "the play time was not restarted";
 
     const DbRow row = playerRow(h);
-    EXPECT_EQ(row.getText("SEX"), c.sex);
+    EXPECT_EQ(row.getText("SEX_CHAR"), c.sex);
     EXPECT_EQ(row.getInt("POINTS"), 0);
     EXPECT_EQ(row.getInt("CORR_ANSD_QUEST"), 0);
     EXPECT_EQ(row.getInt("INCORR_ANSD_QUEST"), 0);
@@ -85,14 +87,6 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
     }
     EXPECT_TRUE(h.tracker().hasEvent("Game Android", "Novo Jogo", c.sex));
     EXPECT_TRUE(h.tracker().hasEvent("Game Android", "Exibir", "Tela de Categorias"));
-
-    // The statistics box on the way back counts this game only.
-    ASSERT_TRUE(h.tap(kCategoryBack)) << h.lastError();
-    ASSERT_TRUE(h.visible("PopUpScore"));
-    const std::string stats = h.text("PopUpScore/textBox");
-    EXPECT_NE(stats.find("Casos vencidos : 0"), std::string::npos) << stats;
-    EXPECT_NE(stats.find("Casos perdidos : 0"), std::string::npos) << stats;
-    EXPECT_NE(stats.find("Casos Recebidos : 0"), std::string::npos) << stats;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -116,10 +116,18 @@ TEST_F(SyncTest, AUniversityPlayersFirstSyncOpensAMatchThenMergesTheSet) {
     EXPECT_TRUE(c->locks().taken(LoadingLocks::QUESTIONS));
     ASSERT_TRUE(rig.runUntil([&] { return !c->locks().anyTaken(); }));
 
+    // The three requests of the synchronisation leave in this order (the trace line of
+    // each is written as it is sent) and reach the server before anything else.
+    std::vector<std::string> leaving;
+    for (const auto& line : TraceLog::captured())
+        for (const char* e : {"GetMatch?", "CategoriesEnabled?", "GetMobileSettings?"})
+            if (line.find(e) != std::string::npos) leaving.push_back(e);
+    EXPECT_EQ(leaving, (std::vector<std::string>{"GetMatch?", "CategoriesEnabled?",
+                                                 "GetMobileSettings?"}));
     auto sent = rig.relay().endpoints();
     ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3),
-              (std::vector<std::string>{"GetMatch", "CategoriesEnabled", "GetMobileSettings"}));
+    EXPECT_EQ(std::multiset<std::string>(sent.begin(), sent.begin() + 3),
+              (std::multiset<std::string>{"GetMatch", "CategoriesEnabled", "GetMobileSettings"}));
     EXPECT_EQ(rig.relay().requests("GetMatch").front().param("matchMobile"), "-2");
     const auto up = upload();
     EXPECT_EQ(up.param("matchId"), "-1") << "no match yet: a new one is opened";

@@ -336,8 +336,11 @@ TEST_F(TransportTest, AMissingOrGoneIndicatorIsLoggedAndTheRefreshGoesOn) {
     EXPECT_EQ(lockChecks, 3);
 }
 
-TEST_F(TransportTest, AFailingLockCheckIsSwallowedAndTheListenersAndReplyStillRun) {
-    WebServiceTransport::loadingLocksCheck = [] { throw std::runtime_error("menu half built"); };
+class LockCheckTest : public TransportTest,
+                      public ::testing::WithParamInterface<std::function<void()>> {};
+
+TEST_P(LockCheckTest, AFailingLockCheckIsSwallowedAndTheListenersAndReplyStillRun) {
+    WebServiceTransport::loadingLocksCheck = GetParam();
     int heard = 0;
     auto subscription = WebServiceTransport::addConnectivityListener([&](bool) { ++heard; });
     bool replied = false;
@@ -345,8 +348,13 @@ TEST_F(TransportTest, AFailingLockCheckIsSwallowedAndTheListenersAndReplyStillRu
                 [&](const nlohmann::json* reply) { replied = reply != nullptr; });
     EXPECT_TRUE(replied);
     EXPECT_EQ(heard, 2);
-    EXPECT_TRUE(TraceLog::capturedContains("menu half built"));
+    EXPECT_TRUE(TraceLog::capturedContains("checkLoadingLocks"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Throws, LockCheckTest,
+    ::testing::Values(std::function<void()>([] { throw std::runtime_error("menu half built"); }),
+                      std::function<void()>([] { throw 1; })));
 
 class FirstCallTest : public TransportTest, public ::testing::WithParamInterface<bool> {};
 
