@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace tribolan {
 namespace {
@@ -115,6 +117,8 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         finish();
         return;
     }
+    auto t0 = std::chrono::steady_clock::now();
+    auto lap = [&](const char* what) { auto t = std::chrono::steady_clock::now(); fprintf(stderr, "TIMING %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(t - t0).count()); t0 = t; };
     // A new reply replaces a merge still queued on this controller.
     queue_.clear();
     frameLock_ = 0;
@@ -131,7 +135,9 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
             totalCommands_ += static_cast<int>(root["REFERENCES"].size());
     }
+    lap("count");
     report(6);
+    lap("report6");
 
     std::set<int64_t> localRoots, localSteps;
     std::map<int64_t, int64_t> likes;
@@ -146,8 +152,10 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         if (r)
             for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
     });
+    lap("ids");
     for (const auto& root : *reply)
         if (root.is_object()) queueRoot(root, localRoots, likes, localSteps);
+    lap("queue");
     // Marked until the merge ends: a merge cut short by the end of the program is redone
     // whole at the next update, whatever dates the rows merged so far carry.
     if (auto db = database()) db->setSetting(kMergePending, true);

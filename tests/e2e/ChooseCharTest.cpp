@@ -89,6 +89,23 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
     EXPECT_TRUE(h.tracker().hasEvent("Game Android", "Exibir", "Tela de Categorias"));
 }
 
+// The choice stays open while the new game is set up: a second tap starts the set-up
+// again with the new choice, and only that one goes on.
+TEST(ChooseCharSecondTapTest, ASecondChoiceWhileSettingUpWins) {
+    GameHarness h;
+    ASSERT_TRUE(facebookLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("ChooseCharScreen"); }));
+    ASSERT_TRUE(h.tap("ChooseCharScreen/btMale")) << h.lastError();
+    ASSERT_FALSE(categoryShown(h));
+    ASSERT_TRUE(h.tap("ChooseCharScreen/btFemale")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
+    EXPECT_FALSE(h.state().isMan);
+    EXPECT_EQ(playerRow(h).getText("SEX_CHAR"), "F");
+    EXPECT_EQ(h.tracker().eventCount("Game Android", "Exibir"), 1) << "the category screen was opened twice";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Players, ChooseCharTest,
     ::testing::Values(NewGameCase{"UniversityFemale", true, "btFemale", false, "F"},

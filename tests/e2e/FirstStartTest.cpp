@@ -79,6 +79,7 @@ TEST(FirstStartTest, DownloadsEveryCaseShowingItsProgressThenShowsTheLogin) {
     GameHarness h(manyCases());
     const std::vector<int> seen = percentagesUntilLogin(h);
     ASSERT_TRUE(loginShown(h)) << "no login screen after the first download";
+    EXPECT_TRUE(h.find("LoginController")) << "the splash did not end once: " << h.lastError();
 
     ASSERT_FALSE(seen.empty()) << "the splash never showed the download's percentage";
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -135,6 +136,7 @@ TEST(FirstStartTest, WithoutServerAsksForTheInternetAndARetryCompletesTheDownloa
 
     const std::vector<int> seen = percentagesUntilLogin(h);
     ASSERT_TRUE(loginShown(h)) << "no login after the retry";
+    EXPECT_TRUE(h.find("LoginController")) << "the splash did not end once: " << h.lastError();
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), false);
     EXPECT_EQ(countRows(h, "QUESTION_ROOT"), static_cast<int64_t>(serverCaseCount(h)));

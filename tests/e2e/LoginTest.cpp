@@ -5,6 +5,7 @@
 #include "E2eFlows.h"
 
 #include "platform/display/TextField.h"
+#include "platform/log/TraceLog.h"
 #include "sync/LoginController.h"
 
 #include <filesystem>
@@ -35,6 +36,14 @@ TEST(LoginTest, UniversityLoginWritesTheSaveFileAndShowsTheMenu) {
     ASSERT_TRUE(h.type("LoginBox/inputName", kRegNum));
     ASSERT_TRUE(h.type("LoginBox/inputPassword", kPassword));
     ASSERT_TRUE(h.tap("LoginBox/btnLogin")) << h.lastError();
+    // While the server is asked, the box is gone, the overlay shows, the inputs are
+    // emptied and the login buttons react again.
+    EXPECT_FALSE(h.visible("LoginBox"));
+    EXPECT_TRUE(h.visible("LoginScreen/loading"));
+    EXPECT_EQ(h.text("LoginBox/inputName"), "");
+    EXPECT_EQ(h.text("LoginBox/inputPassword"), "");
+    for (const char* name : {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"})
+        EXPECT_TRUE(std::dynamic_pointer_cast<DynamicButton>(h.find(name))->armed()) << name;
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "no main menu after the login";
 
     const DbRow row = playerRow(h);
@@ -88,6 +97,21 @@ TEST_P(SavedLoginTest, SkipsTheLoginScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Server, SavedLoginTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "ServerUp" : "ServerDown"; });
+
+TEST(LoginTest, SecondLoginAfterLosingTheSaveFileKeepsTheOlderRow) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    const std::string first = h.saveFileText();
+    std::filesystem::remove(h.dataDir() / "save" / "id_.txt");
+    h.restart();
+    ASSERT_TRUE(universityLogin(h)) << "a lost save file did not lead to the login";
+    auto rows = h.query("SELECT ID FROM PLAYER ORDER BY ID");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(h.saveFileText(), first);
+    EXPECT_EQ(h.saveFileText(), std::to_string(rows->front().getInt("ID")));
+    EXPECT_EQ(h.state().playerId, rows->front().getInt("ID"));
+}
 
 TEST(LoginTest, AnEmptySaveFileShowsTheLoginScreen) {
     GameHarness h;
@@ -175,6 +199,10 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
     const std::string location = answerFacebookDialog(h, view->lastRequestedURL(), "allow",
                                                       "Maria Clara Dias", "maria.dias@example.org");
     ASSERT_EQ(location.rfind(success + "#access_token=", 0), 0u) << location;
+    const std::string token =
+        UrlCodec::find(UrlCodec::parseQueryString(location.substr(location.find('#') + 1)), "access_token");
+    ASSERT_FALSE(token.empty());
+    TraceLog::startCapture();
     view->changeLocation(location);
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "no menu after the Facebook login";
 
@@ -190,6 +218,8 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
     // The Graph call used the token; the server is told of it too.
     EXPECT_TRUE(h.runUntil([&] { return h.requestsTo("FacebookSignUp") == 1; }));
     EXPECT_EQ(h.requestsTo("me"), 1);
+    EXPECT_FALSE(TraceLog::capturedContains(token)) << "the access token reached the trace log";
+    TraceLog::stopCapture();
 }
 
 // After a social login that did not happen, every login button starts its own login.
@@ -267,6 +297,7 @@ TEST_P(GoogleLoginTest, CompletesTheGrantInTheBrowser) {
     const GoogleCase c = GetParam();
     GameHarness h;
     ASSERT_TRUE(reachLogin(h));
+    TraceLog::startCapture();
     ASSERT_TRUE(h.tap("LoginScreen/btnGPlus")) << h.lastError();
     ASSERT_EQ(h.browser().opened().size(), 1u) << "no authorisation page opened";
     const std::string authUrl = h.browser().opened().front();
@@ -305,6 +336,11 @@ TEST_P(GoogleLoginTest, CompletesTheGrantInTheBrowser) {
         EXPECT_TRUE(loginButtonsArmed(h));
     }
     EXPECT_EQ(h.requestsTo("GoogleSignUpExtendedInfo"), 1);
+    const std::string code = queryOf(consent.redirect)["code"];
+    ASSERT_FALSE(code.empty());
+    EXPECT_FALSE(TraceLog::capturedContains(code)) << "the code reached the trace log";
+    EXPECT_FALSE(TraceLog::capturedContains("tribolan-local-secret")) << "the client secret reached the trace log";
+    TraceLog::stopCapture();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, GoogleLoginTest,

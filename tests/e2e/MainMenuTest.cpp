@@ -6,6 +6,7 @@
 
 #include "core/Engine.h"
 #include "platform/analytics/RecordingTracker.h"
+#include "platform/display/Stage.h"
 
 namespace tribolan::testing {
 namespace {
@@ -164,6 +165,40 @@ INSTANTIATE_TEST_SUITE_P(Choices, SyncErrorTest,
                          [](const auto& info) {
                              return info.param == SyncChoice::PlayOffline ? "Jogar" : "Tentar";
                          });
+
+/// A press and release on the middle of the object with no frame after it, so that
+/// nothing comes back from the network in between.
+bool tapWithoutFrame(GameHarness& h, const std::string& path) {
+    auto object = h.find(path);
+    if (!object || !object->visibleOnStage()) return failed(path + " cannot be tapped");
+    const Rect r = object->globalMatrix().apply(object->localBounds());
+    const Point p{r.x + r.width / 2, r.y + r.height / 2};
+    Stage& stage = h.app().stage();
+    stage.pointerMove(p);
+    stage.pointerDown(p);
+    stage.pointerUp(p);
+    return true;
+}
+
+TEST(MainMenuTest, NewGameProbeAnsweredAfterTheMenuWasLeftDoesNothing) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    // The player taps "new game" and, before the server has answered the probe, leaves
+    // for the instructions and comes back: a new menu replaces the one that asked.
+    ASSERT_TRUE(tapWithoutFrame(h, "InitialScreen/btNewGame"));
+    ASSERT_TRUE(tapWithoutFrame(h, "InitialScreen/btInstruction"));
+    ASSERT_TRUE(h.visible("InstructionScreen"));
+    ASSERT_TRUE(tapWithoutFrame(h, "InstructionScreen/btClose"));
+    ASSERT_TRUE(menuShown(h));
+
+    ASSERT_TRUE(h.runUntil([&] { return h.requestsTo("SetQuestionRating") == 1; }));
+    ASSERT_TRUE(waitMenuIdle(h));
+    h.advance(500);
+    EXPECT_TRUE(menuShown(h));
+    EXPECT_FALSE(h.find("ChooseCharScreen")) << "the old menu's probe started a new game";
+    EXPECT_FALSE(h.visible("InitialScreen/popUpN"));
+}
 
 TEST(MainMenuTest, InstructionsAndBackShowNoStatisticsBox) {
     GameHarness h;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace tribolan::server {
 namespace {
 
@@ -145,7 +149,16 @@ TEST_F(MalformedRequestTest, TheRequestLogHasMethodPathAndStatusOnly) {
                                          {"questionsJson", "{questions:[]}"},
                                          {"level", "1"},
                                          {"isMan", "true"}});
+    // The server writes a request's line after it has sent the reply, so the last line
+    // may come a moment after the reply: wait for it (bounded).
+    const std::string uploadLine =
+        "POST /tribolan/DataRequests/WebService.asmx/UpdateQuestionsInfo 200";
     std::vector<std::string> lines = harness.logLines();
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::find(lines.begin(), lines.end(), uploadLine) == lines.end() &&
+         std::chrono::steady_clock::now() < until;
+         lines = harness.logLines())
+        std::this_thread::yield();
     int loginLines = 0;
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("senha"), std::string::npos) << line;
@@ -155,9 +168,7 @@ TEST_F(MalformedRequestTest, TheRequestLogHasMethodPathAndStatusOnly) {
         if (line == "GET /tribolan/DataRequests/WebService.asmx/ValdoriaAuth 200") ++loginLines;
     }
     EXPECT_EQ(loginLines, 3); // the fixture's login and the two above
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "POST /tribolan/DataRequests/WebService.asmx/UpdateQuestionsInfo 200"),
-              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), uploadLine), lines.end());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct UploadCase {
     int matchId;
     std::vector<UploadRoot> roots;
     const char* text;
+    friend void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AnswersUploadTest : public ::testing::TestWithParam<UploadCase> {};

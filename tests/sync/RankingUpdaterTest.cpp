@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,7 @@ struct StopStartCase {
     const char* name;
     std::vector<std::pair<int, std::string>> actions; // second, "start" or "stop"
     std::vector<int> polls;                           // seconds at which requests are sent
+    friend void PrintTo(const StopStartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StopStartTest : public RankingTest, public ::testing::WithParamInterface<StopStartCase> {};
@@ -272,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SocialCase {
     const char* name;
     std::optional<int> socialNetType; // nothing: no player row
+    friend void PrintTo(const SocialCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SocialLoopTest : public RankingTest, public ::testing::WithParamInterface<SocialCase> {};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace tribolan {
@@ -20,6 +21,7 @@ struct DateCase {
     const char* name;
     DateTime stored;
     const char* text;
+    friend void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RequestDateFormatTest : public ::testing::TestWithParam<DateCase> {};
@@ -51,6 +53,7 @@ struct ZoneCase {
     const char* name;
     const char* tz;
     const char* text;
+    friend void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoDateTest : public ::testing::TestWithParam<ZoneCase> {};

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ struct EndpointCase {
     std::function<void(ReplyCallback)> call;
     const char* path;
     std::vector<std::pair<std::string, std::string>> pairs; // in the order sent, before "t"
+    friend void PrintTo(const EndpointCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GetEndpointTest : public EndpointsTest, public ::testing::WithParamInterface<EndpointCase> {};
@@ -149,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EndpointsTest, ABaseAddressWithATrailingSlashStillGivesTheEndpointsPath) {
+    WebServiceTransport::configure(&http, &scheduler, server.baseUrl() + "/");
+    ServerEndpoints::fetchSettings({});
+    ASSERT_TRUE(pumpUntilIdle(http));
+    auto request = server.single();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->path, std::string(kService) + "GetMobileSettings");
+}
+
 TEST_F(EndpointsTest, TheQuestionFetchLogsWhereItAsks) {
     ServerEndpoints::fetchQuestions(1, "01/01/1970 12:00:00AM", {});
     EXPECT_TRUE(TraceLog::capturedContains("INITIAL UPDATE:" + server.baseUrl() +
@@ -240,7 +251,7 @@ TEST_F(EndpointsTest, FacebookUserDataAsksTheGraphHostWithTheEncodedTokenAndNoTi
 
 // --- Against the reference server ------------------------------------------------------------------
 
-class ReferenceServerTest : public ::testing::Test {
+class ReferenceServerLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::resetSyncState();
@@ -281,7 +292,7 @@ protected:
     std::unique_ptr<server::ReferenceServer> reference;
 };
 
-TEST_F(ReferenceServerTest, ASampleAccountLogsInAndItsPasswordNeverReachesTheTrace) {
+TEST_F(ReferenceServerLoginTest, ASampleAccountLogsInAndItsPasswordNeverReachesTheTrace) {
     const nlohmann::json reply = login("201400123", "direito2014");
     EXPECT_EQ(reply.value("code", -1), 0) << reply.dump();
     EXPECT_EQ(reply.value("NAME", ""), "Ana Beatriz Souza");
@@ -291,13 +302,13 @@ TEST_F(ReferenceServerTest, ASampleAccountLogsInAndItsPasswordNeverReachesTheTra
         EXPECT_EQ(line.find("direito2014"), std::string::npos) << line;
 }
 
-TEST_F(ReferenceServerTest, AWrongPasswordIsRefusedAndTheGameStaysOnline) {
+TEST_F(ReferenceServerLoginTest, AWrongPasswordIsRefusedAndTheGameStaysOnline) {
     const nlohmann::json reply = login("201400123", "direito2015");
     EXPECT_NE(reply.value("code", 0), 0) << reply.dump();
     EXPECT_TRUE(WebServiceTransport::connected);
 }
 
-TEST_F(ReferenceServerTest, ANewGameUploadIsUnderstoodByTheServer) {
+TEST_F(ReferenceServerLoginTest, ANewGameUploadIsUnderstoodByTheServer) {
     const nlohmann::json player = login("201500457", "codigocivil15");
     ASSERT_TRUE(player.contains("ID"));
     const int id = player["ID"].get<int>();

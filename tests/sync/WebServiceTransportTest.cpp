@@ -12,8 +12,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +131,7 @@ struct ReplyCase {
     const char* body;
     const char* contentType;
     bool json; // the callback receives a parsed reply
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplyTest : public TransportTest, public ::testing::WithParamInterface<ReplyCase> {};
@@ -242,6 +248,41 @@ TEST_F(TransportTest, WithoutAnHttpClientARequestIsATransportFailure) {
             EXPECT_TRUE(WebServiceTransport::connected);
         });
     EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(WebServiceTransport::connected);
+    EXPECT_EQ(indicator->currentFrame(), 10);
+}
+
+TEST_F(TransportTest, AServerThatNeverAnswersInTimeIsATransportFailure) {
+    // Shared with the server's thread, which may still be waking up when the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    server.setHandler([gate](const test::ReceivedRequest&) {
+        std::unique_lock lock(gate->mutex);
+        gate->wake.wait_for(lock, std::chrono::seconds(5), [&] { return gate->released; });
+        return FakeGameServer::Reply{};
+    });
+    http.setTotalTimeout(std::chrono::milliseconds(200));
+    WebServiceTransport::updateConnectivityAnim(indicator);
+
+    std::optional<bool> timedOut;
+    bool replied = false;
+    sendAndWait(WebServiceTransport::createUrl(ServerEndpoints::endpoint("GetMatch"), {}),
+                [&](const nlohmann::json*) { replied = true; },
+                [&](const HttpFailure* failure) {
+                    if (failure) timedOut = failure->timedOut;
+                });
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+    }
+    gate->wake.notify_all();
+
+    EXPECT_FALSE(replied);
+    EXPECT_EQ(timedOut, true);
     EXPECT_FALSE(WebServiceTransport::connected);
     EXPECT_EQ(indicator->currentFrame(), 10);
 }
