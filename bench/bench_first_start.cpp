@@ -14,7 +14,10 @@
 //   merge_ms            whole merge time
 //   max_frame_ms        the longest frame of the merge (must stay under 33 ms)
 //   max_reply_frame_ms  the frame that received and queued the list
-//   max_batch_frame_ms  the longest of the frames that ran batches
+//   max_batch_frame_ms  the longest of the frames that ran batches (p50_, p99_: their
+//                       median and 99th percentile; batch_frames_over_33ms: how many)
+//   reply_bytes, reply_parse_ms  the question list's size and the JSON reader's time
+//                       over it alone (the transport parses it in the frame it arrives)
 //   statements          commands the merge ran
 //   statements_per_s    statements per second of merge time
 //   ceiling_per_s       what the batching allows: 16 a frame at 30 frames a second
@@ -23,11 +26,13 @@
 #include "app/GameApp.h"
 #include "core/Singleton.h"
 #include "platform/log/TraceLog.h"
+#include "platform/net/HttpClient.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
 #include "sync/QuestionUpdate.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -135,8 +140,42 @@ struct MergeFigures {
     double maxFrameMs = 0;
     double replyFrameMs = 0;
     double maxBatchFrameMs = 0;
+    std::vector<double> batchFrames; ///< every frame that ran a batch, in ms
     int statements = 0;
 };
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * values.size()));
+    return values[at];
+}
+
+/// The whole question list as the first start asks for it: its size and the time the
+/// JSON reader takes over it (the transport parses a reply in the frame it arrives).
+std::pair<size_t, double> replyParse(const std::string& serverUrl) {
+    HttpClient http;
+    std::string body;
+    bool done = false;
+    http.send(HttpRequest::get(serverUrl + "/DataRequests/WebService.asmx/UpdateQuestionsSocial"
+                                           "?roots=%5B%5D&date=01%2F01%2F1970%2012%3A00%3A00AM"),
+              [&](const HttpResponse& r) {
+                  body = r.body;
+                  done = true;
+              },
+              [&](const HttpFailure&) { done = true; });
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (!done && Clock::now() < giveUp) {
+        http.waitForActivity(10);
+        http.poll();
+    }
+    const auto begin = Clock::now();
+    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    benchmark::DoNotOptimize(parsed);
+    { auto a = Clock::now(); nlohmann::json copy = parsed; fprintf(stderr, "TIMING copy %.2f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - a).count()); benchmark::DoNotOptimize(copy); }
+    return {body.size(), ms};
+}
 
 /// One first start on a fresh data folder, until the merge reports 100.
 MergeFigures firstStart(const std::string& serverUrl) {
@@ -159,6 +198,12 @@ MergeFigures firstStart(const std::string& serverUrl) {
         std::string error;
         if (!app.init(error)) throw std::runtime_error("the game did not start: " + error);
         app.startGame();
+        static std::vector<std::pair<double, std::string>> marks;
+        static auto origin = Clock::now();
+        TraceLog::setSink([](const std::string& line) {
+            if (line.rfind("HTTPStatusEvent", 0) == 0 || line.rfind("DELETING", 0) == 0 || line.rfind("QUESTIONS", 0) == 0)
+                marks.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - origin).count(), line);
+        });
 
         bool merging = false;
         Clock::time_point mergeStart;
@@ -177,11 +222,19 @@ MergeFigures firstStart(const std::string& serverUrl) {
                     merging = true;
                     mergeStart = begin;
                     figures.replyFrameMs = ms;
+                    double b = std::chrono::duration<double, std::milli>(begin - origin).count();
+                    double e = std::chrono::duration<double, std::milli>(end - origin).count();
+                    fprintf(stderr, "TIMING frame %.1f..%.1f\n", b, e);
+                    std::string last;
+                    for (auto& [t, l] : marks) if (t >= b && t <= e) { if (l.rfind("DELETING",0)!=0 || last.rfind("DELETING",0)!=0) fprintf(stderr, "TIMING %.1f %s\n", t, l.substr(0,40).c_str()); last = l; }
+                    for (auto it = marks.rbegin(); it != marks.rend(); ++it) if (it->first <= e) { fprintf(stderr, "TIMING last %.1f %s\n", it->first, it->second.c_str()); break; }
                     figures.maxFrameMs = ms;
                 } else if (merging) {
                     figures.maxFrameMs = std::max(figures.maxFrameMs, ms);
-                    if (update.running())
+                    if (update.running()) {
                         figures.maxBatchFrameMs = std::max(figures.maxBatchFrameMs, ms);
+                        figures.batchFrames.push_back(ms);
+                    }
                 }
                 if (merging && !update.running() &&
                     update.executedCommands() == update.totalCommands()) {
@@ -218,6 +271,7 @@ void BM_FirstStart(benchmark::State& state) {
         return;
     }
     MergeFigures worst;
+    std::vector<double> batchFrames;
     double mergeMs = 0;
     int statements = 0;
     for (auto _ : state) {
@@ -234,13 +288,21 @@ void BM_FirstStart(benchmark::State& state) {
         worst.maxFrameMs = std::max(worst.maxFrameMs, f.maxFrameMs);
         worst.replyFrameMs = std::max(worst.replyFrameMs, f.replyFrameMs);
         worst.maxBatchFrameMs = std::max(worst.maxBatchFrameMs, f.maxBatchFrameMs);
+        batchFrames.insert(batchFrames.end(), f.batchFrames.begin(), f.batchFrames.end());
     }
+    const auto [replyBytes, parseMs] = replyParse(server->url());
     const double iterations = static_cast<double>(state.iterations());
     const double perSecond = statements / (mergeMs / 1000.0);
     state.counters["merge_ms"] = mergeMs / iterations;
     state.counters["max_frame_ms"] = worst.maxFrameMs;
     state.counters["max_reply_frame_ms"] = worst.replyFrameMs;
     state.counters["max_batch_frame_ms"] = worst.maxBatchFrameMs;
+    state.counters["p50_batch_frame_ms"] = percentile(batchFrames, 0.50);
+    state.counters["p99_batch_frame_ms"] = percentile(batchFrames, 0.99);
+    state.counters["batch_frames_over_33ms"] = static_cast<double>(
+        std::count_if(batchFrames.begin(), batchFrames.end(), [](double ms) { return ms >= 33; }));
+    state.counters["reply_bytes"] = static_cast<double>(replyBytes);
+    state.counters["reply_parse_ms"] = parseMs;
     state.counters["statements"] = statements / iterations;
     state.counters["statements_per_s"] = perSecond;
     state.counters["ceiling_per_s"] = kCeilingPerSecond;

@@ -45,7 +45,14 @@ void ChooseCharController::build() {
         buttons_ += female->addEventListener(events::CLICK, [this](const Event&) { choose(false); });
     if (auto back = screen_->findDescendant("btBack")) back->visible = false;
     loading_ = screen_->findDescendant("loading");
-    if (loading_) loading_->visible = false;
+    if (loading_) {
+        loading_->visible = false;
+        // Only a busy indicator: the choice stays open while the game is set up, so a
+        // second tap (say, on the other intern) reaches its button through it.
+        loading_->mouseEnabled = false;
+        if (auto indicator = std::dynamic_pointer_cast<Container>(loading_))
+            indicator->mouseChildren = false;
+    }
     addedToStage_ = addEventListener(events::ADDED_TO_STAGE, [this](const Event&) {
         addedToStage_.reset();
         Singleton::getInstance().initTracker(this);

@@ -101,16 +101,18 @@ void MainMenu::applyContinueRule() {
 }
 
 void MainMenu::onNewGame() {
+    // The probe may be answered after this menu has been left and released.
+    std::weak_ptr<bool> alive = alive_;
     WebServiceTransport::emptyRequisition(
-        [this](const nlohmann::json*) {
-            if (disposed_) return;
+        [this, alive](const nlohmann::json*) {
+            if (alive.expired() || disposed_) return;
             if (!Singleton::getInstance().newPlayer)
                 openConfirmation();
             else
                 startNewGame();
         },
-        [this](const HttpFailure*) {
-            if (!disposed_) showOfflinePopup();
+        [this, alive](const HttpFailure*) {
+            if (!alive.expired() && !disposed_) showOfflinePopup();
         });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/display/Container.h"
 
 #include <functional>
+#include <memory>
 
 namespace tribolan {
 
@@ -50,6 +51,8 @@ private:
     Subscriptions offline_;
     Subscriptions syncErrorButtons_;
     bool disposed_ = false;
+    /// Expires with the menu: replies that come later find it gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tribolan

@@ -15,8 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 namespace tribolan {
 namespace {
@@ -117,8 +115,6 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         finish();
         return;
     }
-    auto t0 = std::chrono::steady_clock::now();
-    auto lap = [&](const char* what) { auto t = std::chrono::steady_clock::now(); fprintf(stderr, "TIMING %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(t - t0).count()); t0 = t; };
     // A new reply replaces a merge still queued on this controller.
     queue_.clear();
     frameLock_ = 0;
@@ -135,9 +131,7 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
             totalCommands_ += static_cast<int>(root["REFERENCES"].size());
     }
-    lap("count");
     report(6);
-    lap("report6");
 
     std::set<int64_t> localRoots, localSteps;
     std::map<int64_t, int64_t> likes;
@@ -152,13 +146,29 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         if (r)
             for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
     });
-    lap("ids");
-    for (const auto& root : *reply)
-        if (root.is_object()) queueRoot(root, localRoots, likes, localSteps);
-    lap("queue");
-    // Marked until the merge ends: a merge cut short by the end of the program is redone
-    // whole at the next update, whatever dates the rows merged so far carry.
-    if (auto db = database()) db->setSetting(kMergePending, true);
+    // The reply lives only as long as this call; the commands read the merge's copy.
+    roots_ = std::make_shared<const nlohmann::json>(*reply);
+    // The reference deletes run now, one per root, inside one transaction (thousands of
+    // them each on its own would cost the frame a disk write apiece), together with the
+    // mark that a merge is under way: a merge cut short by the end of the program is
+    // redone whole at the next update, whatever dates the rows merged so far carry.
+    auto db = database();
+    auto queueAll = [&] {
+        for (int i = 0; i < static_cast<int>(roots_->size()); ++i)
+            if ((*roots_)[i].is_object()) queueRoot(i, localRoots, likes, localSteps);
+        if (db) db->setSetting(kMergePending, true);
+    };
+    bool queued = false;
+    const bool committed = db && db->transaction([&] {
+        queued = true;
+        queueAll();
+    });
+    if (!queued) {
+        queueAll();
+    } else if (!committed) {
+        TraceLog::write("Question merge: the old reference entries of the reply were not deleted");
+        if (db) db->setSetting(kMergePending, true);
+    }
     mergeRunning_ = true;
     if (Scheduler* scheduler = WebServiceTransport::scheduler())
         frameRunner_ = scheduler->onFrame([this] { commandRunner(); });
@@ -166,47 +176,67 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         TraceLog::write("Question update: no scheduler to run the merge");
 }
 
-void QuestionUpdate::queueRoot(const nlohmann::json& root, const std::set<int64_t>& localRoots,
+void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
                                const std::map<int64_t, int64_t>& likes,
                                const std::set<int64_t>& localSteps) {
-    const SQLCreator& sql = SQLCreator::getInstance();
+    const nlohmann::json& root = (*roots_)[index];
     const int64_t id = JsonFields::integerOr(root, "ID", 0);
     const bool known = localRoots.count(id) > 0;
     auto like = likes.find(id);
-    auto build = known ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
-    queue_.push_back((sql.*build)(
-        id, JsonFields::flag(root, "ENABLED"), text(root, "TEXT"), text(root, "ANSWER_1"),
-        text(root, "ANSWER_2"), JsonFields::integerOr(root, "ID_CATEGORY", 0),
-        JsonFields::integerOr(root, "CORRECT_ANSWER", 0), text(root, "TITLE"),
-        JsonFields::integerOr(root, "ID_NEXT_STEP", 0), JsonFields::flag(root, "ANSWERED"),
-        text(root, "WRONG_ANS_FEEDBACK"), text(root, "IMG_URL"),
-        known && like != likes.end() ? like->second : 0, date(root, "DT_INSERT"),
-        date(root, "DT_EDIT"), isCorrect(root), JsonFields::integerOr(root, "LEVEL", 0),
-        JsonFields::integerOr(root, "NPC", 0)));
+    queue_.push_back({Command::Kind::Root, known, index, 0,
+                      known && like != likes.end() ? like->second : 0});
     // The root's reference entries are replaced: deleted at once, inserted in turn.
-    LocalQueries::deleteReferenceLib(id);
+    LocalQueries::deleteReferenceLib(static_cast<int>(id));
     if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
-        for (const auto& ref : root["REFERENCES"])
-            queue_.push_back(sql.insertLibrary(JsonFields::integerOr(ref, "ID", 0),
-                                               JsonFields::integerOr(ref, "ID_ROOT", id),
-                                               text(ref, "URL"), text(ref, "TYPE"),
-                                               text(ref, "DESCRIPTION")));
-    if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array())
-        for (const auto& step : root["STEP_LIST"]) queueStep(step, localSteps);
+        for (int k = 0; k < static_cast<int>(root["REFERENCES"].size()); ++k)
+            queue_.push_back({Command::Kind::Reference, false, index, k, 0});
+    if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array()) {
+        const auto& steps = root["STEP_LIST"];
+        for (int k = 0; k < static_cast<int>(steps.size()); ++k) {
+            const bool knownStep = localSteps.count(JsonFields::integerOr(steps[k], "ID", 0)) > 0;
+            queue_.push_back({Command::Kind::Step, knownStep, index, k, 0});
+        }
+    }
 }
 
-void QuestionUpdate::queueStep(const nlohmann::json& step, const std::set<int64_t>& localSteps) {
+Statement QuestionUpdate::build(const Command& command) const {
     const SQLCreator& sql = SQLCreator::getInstance();
-    const int64_t id = JsonFields::integerOr(step, "ID", 0);
-    auto build = localSteps.count(id) ? &SQLCreator::updateStep : &SQLCreator::insertStep;
-    queue_.push_back((sql.*build)(
-        id, text(step, "WRONG_ANS_1"), text(step, "WRONG_ANS_2"), text(step, "WRONG_ANS_3"),
-        text(step, "WRONG_ANS_4"), text(step, "CORR_ANS"), text(step, "TITLE"),
-        JsonFields::integerOr(step, "ID_NEXT_STEP", 0), JsonFields::integerOr(step, "ID_ROOT", 0),
-        text(step, "PROPOSITION"), text(step, "WRONG_ANS1_FEEDBACK"),
-        text(step, "WRONG_ANS2_FEEDBACK"), text(step, "WRONG_ANS3_FEEDBACK"),
-        text(step, "WRONG_ANS4_FEEDBACK"), text(step, "IMG_URL"), date(step, "DT_INSERT"),
-        date(step, "DT_EDIT"), isCorrect(step)));
+    const nlohmann::json& root = (*roots_)[command.root];
+    const int64_t rootId = JsonFields::integerOr(root, "ID", 0);
+    switch (command.kind) {
+    case Command::Kind::Root: {
+        auto make = command.update ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
+        return (sql.*make)(
+            rootId, JsonFields::flag(root, "ENABLED"), text(root, "TEXT"), text(root, "ANSWER_1"),
+            text(root, "ANSWER_2"), JsonFields::integerOr(root, "ID_CATEGORY", 0),
+            JsonFields::integerOr(root, "CORRECT_ANSWER", 0), text(root, "TITLE"),
+            JsonFields::integerOr(root, "ID_NEXT_STEP", 0), JsonFields::flag(root, "ANSWERED"),
+            text(root, "WRONG_ANS_FEEDBACK"), text(root, "IMG_URL"), command.like,
+            date(root, "DT_INSERT"), date(root, "DT_EDIT"), isCorrect(root),
+            JsonFields::integerOr(root, "LEVEL", 0), JsonFields::integerOr(root, "NPC", 0));
+    }
+    case Command::Kind::Reference: {
+        const nlohmann::json& ref = root["REFERENCES"][command.item];
+        return sql.insertLibrary(JsonFields::integerOr(ref, "ID", 0),
+                                 JsonFields::integerOr(ref, "ID_ROOT", rootId), text(ref, "URL"),
+                                 text(ref, "TYPE"), text(ref, "DESCRIPTION"));
+    }
+    case Command::Kind::Step: {
+        const nlohmann::json& step = root["STEP_LIST"][command.item];
+        auto make = command.update ? &SQLCreator::updateStep : &SQLCreator::insertStep;
+        return (sql.*make)(
+            JsonFields::integerOr(step, "ID", 0), text(step, "WRONG_ANS_1"),
+            text(step, "WRONG_ANS_2"), text(step, "WRONG_ANS_3"), text(step, "WRONG_ANS_4"),
+            text(step, "CORR_ANS"), text(step, "TITLE"),
+            JsonFields::integerOr(step, "ID_NEXT_STEP", 0),
+            JsonFields::integerOr(step, "ID_ROOT", 0), text(step, "PROPOSITION"),
+            text(step, "WRONG_ANS1_FEEDBACK"), text(step, "WRONG_ANS2_FEEDBACK"),
+            text(step, "WRONG_ANS3_FEEDBACK"), text(step, "WRONG_ANS4_FEEDBACK"),
+            text(step, "IMG_URL"), date(step, "DT_INSERT"), date(step, "DT_EDIT"),
+            isCorrect(step));
+    }
+    }
+    return Statement();
 }
 
 void QuestionUpdate::commandRunner() {
@@ -225,7 +255,7 @@ void QuestionUpdate::commandRunner() {
     if (queue_.empty()) return;
     frameLock_ = std::min<int>(runsPerFrame_, static_cast<int>(queue_.size()));
     batchStart_ = now();
-    std::vector<Statement> batch(queue_.begin(), queue_.begin() + frameLock_);
+    std::vector<Command> batch(queue_.begin(), queue_.begin() + frameLock_);
     queue_.erase(queue_.begin(), queue_.begin() + frameLock_);
     auto db = database();
     bool batchRan = false;
@@ -246,11 +276,11 @@ void QuestionUpdate::commandRunner() {
     batchLost_ = true;
 }
 
-void QuestionUpdate::runCommand(const Statement& command) {
+void QuestionUpdate::runCommand(const Command& command) {
     bool ran = false;
     try {
         if (beforeCommand) beforeCommand();
-        if (auto db = database()) db->run(command, [&ran](const DbResult&) { ran = true; });
+        if (auto db = database()) db->run(build(command), [&ran](const DbResult&) { ran = true; });
     } catch (const std::exception& e) {
         TraceLog::write(std::string("Question merge command failed: ") + e.what());
     } catch (...) {
@@ -281,6 +311,7 @@ void QuestionUpdate::completed() {
 void QuestionUpdate::finish() {
     if (mergeRunning_) {
         mergeRunning_ = false;
+        roots_.reset();
         // A merge that lost a batch stays pending: the next update asks for everything.
         if (batchLost_)
             TraceLog::write("Question merge ended with rows missing; the next update redoes it");

@@ -18,8 +18,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <deque>
-#include <map>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -52,17 +54,31 @@ public:
     std::function<void()> beforeCommand;
 
 private:
+    /// One queued statement of the merge: which record of the reply it writes and how.
+    /// The statement itself is built when the command runs, so the frame that receives
+    /// thousands of records does not also build thousands of statements.
+    struct Command {
+        enum class Kind : uint8_t { Root, Reference, Step };
+        Kind kind = Kind::Root;
+        bool update = false; ///< overwrite a local row (root or step) instead of inserting
+        int root = 0;        ///< index of the root record in the reply
+        int item = 0;        ///< index of the step or reference entry in that root
+        int64_t like = 0;    ///< the LIKE a root command writes
+    };
+
     void report(int percent);
     void finish();
-    void queueRoot(const nlohmann::json& root, const std::set<int64_t>& localRoots,
+    void queueRoot(int index, const std::set<int64_t>& localRoots,
                    const std::map<int64_t, int64_t>& likes, const std::set<int64_t>& localSteps);
-    void queueStep(const nlohmann::json& step, const std::set<int64_t>& localSteps);
-    void runCommand(const Statement& command);
+    Statement build(const Command& command) const;
+    void runCommand(const Command& command);
     void completed();
     int64_t now() const;
 
     InitialController& owner_;
-    std::deque<Statement> queue_;
+    /// The root records being merged (the merge's own copy of the reply).
+    std::shared_ptr<const nlohmann::json> roots_;
+    std::deque<Command> queue_;
     int totalCommands_ = 0;
     int executedCommands_ = 0;
     int runsPerFrame_ = 3;

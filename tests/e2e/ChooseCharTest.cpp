@@ -17,6 +17,8 @@ struct NewGameCase {
     const char* sex;
 };
 
+void PrintTo(const NewGameCase& c, std::ostream* os) { *os << c.name; }
+
 class ChooseCharTest : public ::testing::TestWithParam<NewGameCase> {};
 
 TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {

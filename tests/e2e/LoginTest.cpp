@@ -98,6 +98,55 @@ TEST_P(SavedLoginTest, SkipsTheLoginScreen) {
 INSTANTIATE_TEST_SUITE_P(Server, SavedLoginTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "ServerUp" : "ServerDown"; });
 
+// The new-day rule at a saved-login start, on the real database: only clock times
+// count, and the early morning belongs to the day before.
+struct NewDayCase {
+    const char* name;
+    DateTime lastReset;
+    DateTime now;
+    bool resets;
+};
+
+void PrintTo(const NewDayCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedLoginNewDayTest : public ::testing::TestWithParam<NewDayCase> {};
+
+TEST_P(SavedLoginNewDayTest, ResetsTheDailyCountOnlyOnANewDay) {
+    const NewDayCase c = GetParam();
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    h.query("UPDATE PLAYER SET LAST_ACTIVE = ?, DAILY_QUESTIONS = 7", {dbText(c.lastReset.toIsoString())});
+    ASSERT_EQ(playerRow(h).getInt("DAILY_QUESTIONS"), 7);
+    h.restart();
+    h.app().virtualClock()->setLocalNow(c.now); // before the splash has ended
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
+
+    const DbRow row = playerRow(h);
+    const auto stored = row.getDate("LAST_ACTIVE");
+    ASSERT_TRUE(stored);
+    if (c.resets) {
+        EXPECT_EQ(row.getInt("DAILY_QUESTIONS"), 0);
+        EXPECT_EQ(h.state().questionCount, 0);
+        EXPECT_EQ(stored->hour, c.now.hour);
+        EXPECT_EQ(stored->minute, c.now.minute);
+        EXPECT_EQ(stored->day, c.now.day);
+    } else {
+        EXPECT_EQ(row.getInt("DAILY_QUESTIONS"), 7);
+        EXPECT_EQ(h.state().questionCount, 7);
+        EXPECT_EQ(*stored, c.lastReset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, SavedLoginNewDayTest,
+    ::testing::Values(
+        NewDayCase{"EightHoursLater", {2026, 3, 2, 9, 30, 0}, {2026, 3, 2, 17, 30, 0}, true},
+        NewDayCase{"AMinuteShort", {2026, 3, 2, 9, 30, 0}, {2026, 3, 2, 17, 29, 0}, false},
+        NewDayCase{"EarlyNextMorning", {2026, 3, 2, 22, 0, 0}, {2026, 3, 3, 6, 0, 0}, true},
+        NewDayCase{"NextMorningBeforeEight", {2026, 3, 2, 23, 10, 0}, {2026, 3, 3, 7, 5, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LoginTest, SecondLoginAfterLosingTheSaveFileKeepsTheOlderRow) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
@@ -129,6 +178,8 @@ struct RefusedLogin {
     const char* password;
     bool sent; ///< the server is asked at all
 };
+
+void PrintTo(const RefusedLogin& c, std::ostream* os) { *os << c.name; }
 
 class RefusedLoginTest : public ::testing::TestWithParam<RefusedLogin> {};
 
@@ -290,6 +341,8 @@ struct GoogleCase {
     const char* profileName; ///< "" is an account without a Google+ profile
     bool reachesMenu;
 };
+
+void PrintTo(const GoogleCase& c, std::ostream* os) { *os << c.name; }
 
 class GoogleLoginTest : public ::testing::TestWithParam<GoogleCase> {};
 

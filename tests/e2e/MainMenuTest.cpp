@@ -107,6 +107,8 @@ TEST(MainMenuTest, UniversityPlayerWithoutAMatchLosesContinueOnceTheMatchRecordA
 
 enum class SyncChoice { PlayOffline, Retry };
 
+void PrintTo(SyncChoice c, std::ostream* os) { *os << (c == SyncChoice::PlayOffline ? "Jogar" : "Tentar"); }
+
 class SyncErrorTest : public ::testing::TestWithParam<SyncChoice> {};
 
 TEST_P(SyncErrorTest, OffersJogarAndTentarWhenTheServerIsGone) {

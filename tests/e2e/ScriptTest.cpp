@@ -150,6 +150,8 @@ struct FailingScript {
     const char* reason;      ///< part of the explanation
 };
 
+void PrintTo(const FailingScript& c, std::ostream* os) { *os << c.name; }
+
 class FailingScriptTest : public ScriptTest, public ::testing::WithParamInterface<FailingScript> {};
 
 TEST_P(FailingScriptTest, StopsAtTheFailingLineWithExitOne) {

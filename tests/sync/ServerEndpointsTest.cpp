@@ -266,10 +266,7 @@ protected:
         reference->start();
         WebServiceTransport::configure(&http, &scheduler, reference->baseUrl());
     }
-    void TearDown() override {
-        test::releaseSyncState();
-        reference->stop();
-    }
+    void TearDown() override { test::releaseSyncState(); }
 
     nlohmann::json login(const std::string& regNum, const std::string& password) {
         nlohmann::json got;
@@ -286,10 +283,10 @@ protected:
     }
 
     test::TempDataDir dir;
+    std::unique_ptr<server::ReferenceServer> reference;
     VirtualClock clock;
     Scheduler scheduler{clock};
-    HttpClient http;
-    std::unique_ptr<server::ReferenceServer> reference;
+    HttpClient http; // dropped before the server: its kept-alive connections close first
 };
 
 TEST_F(ReferenceServerLoginTest, ASampleAccountLogsInAndItsPasswordNeverReachesTheTrace) {
