@@ -16,12 +16,19 @@
 //   max_reply_frame_ms  the frame that received and queued the list
 //   max_batch_frame_ms  the longest of the frames that ran batches (p50_, p99_: their
 //                       median and 99th percentile; batch_frames_over_33ms: how many)
-//   reply_bytes, reply_parse_ms  the question list's size and the JSON reader's time
-//                       over it alone (the transport parses it in the frame it arrives)
+//   reply_bytes         the size of the question list
+//   reply_parse_ms, reply_copy_ms, reply_free_ms
+//                       the JSON reader's time to parse, copy and free that list alone:
+//                       the frame that receives it parses and frees it (the transport)
+//                       and copies it (the merge keeps the records it writes later)
 //   statements          commands the merge ran
 //   statements_per_s    statements per second of merge time
 //   ceiling_per_s       what the batching allows: 16 a frame at 30 frames a second
 //   share_of_ceiling    statements_per_s / ceiling_per_s
+//
+// --journal-mode=MODE sets that journal mode on the game's database before the merge
+// (for comparison: the game itself keeps SQLite's default). Frames are timed without
+// drawing (headless).
 
 #include "app/GameApp.h"
 #include "core/Singleton.h"
@@ -41,6 +48,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +71,7 @@ constexpr int64_t kFrameMs = 1000 / 30;
 constexpr double kCeilingPerSecond = 16.0 * 30.0;
 
 std::string serverProgram;
+std::string journalMode;
 
 fs::path freshFolder(const std::string& what) {
     fs::path dir = fs::temp_directory_path() /
@@ -151,9 +160,15 @@ double percentile(std::vector<double> values, double p) {
     return values[at];
 }
 
-/// The whole question list as the first start asks for it: its size and the time the
-/// JSON reader takes over it (the transport parses a reply in the frame it arrives).
-std::pair<size_t, double> replyParse(const std::string& serverUrl) {
+struct ReplyCosts {
+    size_t bytes = 0;
+    double parseMs = 0, copyMs = 0, freeMs = 0;
+};
+
+/// The whole question list as the first start asks for it: its size, and the time the
+/// JSON reader takes to parse it, to copy the parsed list and to free it. The transport
+/// parses a reply (and frees it) in the frame it arrives; the merge keeps a copy.
+ReplyCosts replyCosts(const std::string& serverUrl) {
     HttpClient http;
     std::string body;
     bool done = false;
@@ -173,8 +188,16 @@ std::pair<size_t, double> replyParse(const std::string& serverUrl) {
     nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     benchmark::DoNotOptimize(parsed);
-    { auto a = Clock::now(); nlohmann::json copy = parsed; fprintf(stderr, "TIMING copy %.2f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - a).count()); benchmark::DoNotOptimize(copy); }
-    return {body.size(), ms};
+    ReplyCosts costs;
+    costs.bytes = body.size();
+    costs.parseMs = ms;
+    auto begin2 = Clock::now();
+    auto* copy = new nlohmann::json(parsed);
+    costs.copyMs = std::chrono::duration<double, std::milli>(Clock::now() - begin2).count();
+    begin2 = Clock::now();
+    delete copy;
+    costs.freeMs = std::chrono::duration<double, std::milli>(Clock::now() - begin2).count();
+    return costs;
 }
 
 /// One first start on a fresh data folder, until the merge reports 100.
@@ -198,13 +221,8 @@ MergeFigures firstStart(const std::string& serverUrl) {
         std::string error;
         if (!app.init(error)) throw std::runtime_error("the game did not start: " + error);
         app.startGame();
-        static std::vector<std::pair<double, std::string>> marks;
-        static auto origin = Clock::now();
-        TraceLog::setSink([](const std::string& line) {
-            if (line.rfind("HTTPStatusEvent", 0) == 0 || line.rfind("DELETING", 0) == 0 || line.rfind("QUESTIONS", 0) == 0)
-                marks.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - origin).count(), line);
-        });
 
+        bool journalSet = false;
         bool merging = false;
         Clock::time_point mergeStart;
         auto next = Clock::now();
@@ -215,6 +233,13 @@ MergeFigures firstStart(const std::string& serverUrl) {
             const auto end = Clock::now();
             const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
 
+            if (!journalSet && !journalMode.empty()) {
+                auto db = Singleton::getInstance().dbControl;
+                if (db && db->isOpen()) {
+                    journalSet = true;
+                    db->run(Statement("PRAGMA journal_mode=" + journalMode));
+                }
+            }
             auto downloader = InitialController::currentInstance();
             if (downloader) {
                 QuestionUpdate& update = downloader->questionUpdate();
@@ -222,12 +247,6 @@ MergeFigures firstStart(const std::string& serverUrl) {
                     merging = true;
                     mergeStart = begin;
                     figures.replyFrameMs = ms;
-                    double b = std::chrono::duration<double, std::milli>(begin - origin).count();
-                    double e = std::chrono::duration<double, std::milli>(end - origin).count();
-                    fprintf(stderr, "TIMING frame %.1f..%.1f\n", b, e);
-                    std::string last;
-                    for (auto& [t, l] : marks) if (t >= b && t <= e) { if (l.rfind("DELETING",0)!=0 || last.rfind("DELETING",0)!=0) fprintf(stderr, "TIMING %.1f %s\n", t, l.substr(0,40).c_str()); last = l; }
-                    for (auto it = marks.rbegin(); it != marks.rend(); ++it) if (it->first <= e) { fprintf(stderr, "TIMING last %.1f %s\n", it->first, it->second.c_str()); break; }
                     figures.maxFrameMs = ms;
                 } else if (merging) {
                     figures.maxFrameMs = std::max(figures.maxFrameMs, ms);
@@ -290,7 +309,7 @@ void BM_FirstStart(benchmark::State& state) {
         worst.maxBatchFrameMs = std::max(worst.maxBatchFrameMs, f.maxBatchFrameMs);
         batchFrames.insert(batchFrames.end(), f.batchFrames.begin(), f.batchFrames.end());
     }
-    const auto [replyBytes, parseMs] = replyParse(server->url());
+    const ReplyCosts reply = replyCosts(server->url());
     const double iterations = static_cast<double>(state.iterations());
     const double perSecond = statements / (mergeMs / 1000.0);
     state.counters["merge_ms"] = mergeMs / iterations;
@@ -301,8 +320,10 @@ void BM_FirstStart(benchmark::State& state) {
     state.counters["p99_batch_frame_ms"] = percentile(batchFrames, 0.99);
     state.counters["batch_frames_over_33ms"] = static_cast<double>(
         std::count_if(batchFrames.begin(), batchFrames.end(), [](double ms) { return ms >= 33; }));
-    state.counters["reply_bytes"] = static_cast<double>(replyBytes);
-    state.counters["reply_parse_ms"] = parseMs;
+    state.counters["reply_bytes"] = static_cast<double>(reply.bytes);
+    state.counters["reply_parse_ms"] = reply.parseMs;
+    state.counters["reply_copy_ms"] = reply.copyMs;
+    state.counters["reply_free_ms"] = reply.freeMs;
     state.counters["statements"] = statements / iterations;
     state.counters["statements_per_s"] = perSecond;
     state.counters["ceiling_per_s"] = kCeilingPerSecond;
@@ -330,6 +351,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--server=", 0) == 0) tribolan::serverProgram = arg.substr(9);
+        if (arg.rfind("--journal-mode=", 0) == 0) {
+            tribolan::journalMode = arg.substr(15);
+            for (char c : tribolan::journalMode)
+                if (!std::isalpha(static_cast<unsigned char>(c))) {
+                    std::fprintf(stderr, "--journal-mode takes a word such as WAL\n");
+                    return 2;
+                }
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

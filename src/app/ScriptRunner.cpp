@@ -6,6 +6,8 @@
 #include "core/Singleton.h"
 #include "platform/display/TextField.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <fstream>
 #include <istream>
@@ -145,11 +147,15 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
             error = "the session state has no field \"" + p.words[0] + "\"";
             return false;
         }
-        if (value != p.rest) {
-            error = p.words[0] + " is " + value + ", not " + p.rest;
-            return false;
-        }
-        return true;
+        if (value == p.rest) return true;
+        // Numbers and lists compare by value, so that 100 matches a real field's 100.0.
+        const auto actual = nlohmann::json::parse(value, nullptr, false);
+        const auto expected = nlohmann::json::parse(p.rest, nullptr, false);
+        if (!actual.is_discarded() && !expected.is_discarded() && !actual.is_string() &&
+            actual == expected)
+            return true;
+        error = p.words[0] + " is " + value + ", not " + p.rest;
+        return false;
     }
     if (command == "dump-state") {
         Parsed p = parse(line, 0);

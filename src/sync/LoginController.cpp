@@ -170,7 +170,18 @@ void LoginController::silenceLoginButtons() {
 
 // University login ---------------------------------------------------------------------
 
+void LoginController::dismissMessages() {
+    // First, as removing the popup hides the close button that the new login may show.
+    removePopup();
+    if (errorBox_ && errorBox_->parent()) {
+        boxButtons_.clear();
+        errorBox_->removeFromParent();
+        errorBox_->visible = false;
+    }
+}
+
 void LoginController::openLoginBox() {
+    dismissMessages();
     silenceLoginButtons();
     if (!loginBox_) return;
     Popups::centreOnStage(*loginBox_);
@@ -250,6 +261,7 @@ void LoginController::showErrorBox() {
 // Facebook login -----------------------------------------------------------------------
 
 void LoginController::startFacebook() {
+    dismissMessages();
     silenceLoginButtons();
     prepareWebView();
     if (!webView_) return;
@@ -304,6 +316,7 @@ void LoginController::onFacebookUser(const nlohmann::json* reply, const std::str
 // Google login -------------------------------------------------------------------------
 
 void LoginController::startGoogle() {
+    dismissMessages();
     silenceLoginButtons();
     HttpClient* http = engine().services().http;
     Browser* browser = engine().services().browser;

@@ -49,6 +49,8 @@ private:
     void start();
     void armLoginButtons();
     void silenceLoginButtons();
+    /// Takes off the popup and the error box that an earlier login left.
+    void dismissMessages();
 
     // University login.
     void openLoginBox();

@@ -147,7 +147,8 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
             for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
     });
     // The reply lives only as long as this call; the commands read the merge's copy.
-    roots_ = std::make_shared<const nlohmann::json>(*reply);
+    roots_ = std::make_shared<nlohmann::json>(*reply);
+    commandsLeft_.assign(roots_->size(), 0);
     // The reference deletes run now, one per root, inside one transaction (thousands of
     // them each on its own would cost the frame a disk write apiece), together with the
     // mark that a merge is under way: a merge cut short by the end of the program is
@@ -183,6 +184,7 @@ void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
     const int64_t id = JsonFields::integerOr(root, "ID", 0);
     const bool known = localRoots.count(id) > 0;
     auto like = likes.find(id);
+    const size_t before = queue_.size();
     queue_.push_back({Command::Kind::Root, known, index, 0,
                       known && like != likes.end() ? like->second : 0});
     // The root's reference entries are replaced: deleted at once, inserted in turn.
@@ -197,6 +199,7 @@ void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
             queue_.push_back({Command::Kind::Step, knownStep, index, k, 0});
         }
     }
+    commandsLeft_[index] = static_cast<int>(queue_.size() - before);
 }
 
 Statement QuestionUpdate::build(const Command& command) const {
@@ -289,6 +292,9 @@ void QuestionUpdate::runCommand(const Command& command) {
     // A command whose statement failed still ends, counted as done, so the merge always
     // reaches 100 (the failure is in the log, beside the statement).
     if (!ran) TraceLog::write("Question merge command counted as done after a failure");
+    if (roots_ && command.root < static_cast<int>(commandsLeft_.size()) &&
+        --commandsLeft_[command.root] == 0)
+        (*roots_)[command.root] = nullptr;
     completed();
 }
 
@@ -312,6 +318,7 @@ void QuestionUpdate::finish() {
     if (mergeRunning_) {
         mergeRunning_ = false;
         roots_.reset();
+        commandsLeft_.clear();
         // A merge that lost a batch stays pending: the next update asks for everything.
         if (batchLost_)
             TraceLog::write("Question merge ended with rows missing; the next update redoes it");

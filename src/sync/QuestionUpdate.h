@@ -3,7 +3,9 @@
 // out the newest local change (lastPlay), asks for the questions changed since then,
 // and merges the reply: a queue of statements (roots, reference entries, steps) run in
 // small batches, one batch per displayed frame inside one transaction, the batch size
-// adapting so each frame spends about 25 ms on the database (3 to 16 statements).
+// adapting so each frame spends about 25 ms on the database (3 to 16 statements). The
+// frame that receives the reply only deletes the replied roots' reference entries (one
+// transaction) and keeps a copy of the records; each statement is built when it runs.
 // Progress goes to the owner's progressCallback: 2, 6, 10 to 99, then 100. A statement
 // that fails still counts as done (and is logged), so a merge always reaches 100. A
 // merge cut short by the end of the program leaves whole batches behind (each batch is
@@ -76,8 +78,10 @@ private:
     int64_t now() const;
 
     InitialController& owner_;
-    /// The root records being merged (the merge's own copy of the reply).
-    std::shared_ptr<const nlohmann::json> roots_;
+    /// The root records being merged (the merge's own copy of the reply); each record is
+    /// let go once its last command has run, so no frame frees the whole copy at once.
+    std::shared_ptr<nlohmann::json> roots_;
+    std::vector<int> commandsLeft_; ///< per root record: its commands not yet run
     std::deque<Command> queue_;
     int totalCommands_ = 0;
     int executedCommands_ = 0;

@@ -82,10 +82,10 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
 
     if (c.university) {
         EXPECT_GT(s.matchId, 0) << "no match opened on the server";
-        EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), uploads + 1);
+        EXPECT_TRUE(requestsAre(h, "UpdateQuestionsInfo", uploads + 1));
     } else {
         EXPECT_EQ(s.matchId, -1);
-        EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), 0);
+        EXPECT_TRUE(requestsAre(h, "UpdateQuestionsInfo", 0));
     }
     EXPECT_TRUE(h.tracker().hasEvent("Game Android", "Novo Jogo", c.sex));
     EXPECT_TRUE(h.tracker().hasEvent("Game Android", "Exibir", "Tela de Categorias"));

@@ -210,6 +210,15 @@ inline int finishGoogleRedirect(GameHarness& h, GoogleConsent& consent) {
     return consent.callback.get();
 }
 
+/// The server answered exactly `count` requests of the endpoint. The server writes its
+/// line just after the reply has gone out, so a line still missing gets a few frames.
+inline ::testing::AssertionResult requestsAre(GameHarness& h, const std::string& endpoint, int count) {
+    h.runUntil([&] { return h.requestsTo(endpoint) >= count; }, 2000);
+    const int got = h.requestsTo(endpoint);
+    if (got == count) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << endpoint << " was asked " << got << " times, not " << count;
+}
+
 inline std::string buttonLabel(GameHarness& h, const std::string& path) {
     auto object = h.find(path);
     if (auto b = std::dynamic_pointer_cast<Button>(object)) return b->label();

@@ -98,7 +98,7 @@ TEST(FirstStartTest, DownloadsEveryCaseShowingItsProgressThenShowsTheLogin) {
     ASSERT_GT(onServer, 0u);
     EXPECT_EQ(countRows(h, "QUESTION_ROOT"), static_cast<int64_t>(onServer));
     EXPECT_GT(countRows(h, "CATEGORY"), 0);
-    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), 0);
+    EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", 0));
 }
 
 TEST(FirstStartTest, LaterStartDownloadsNothingAndShowsNoPercentage) {
@@ -109,7 +109,7 @@ TEST(FirstStartTest, LaterStartDownloadsNothingAndShowsNoPercentage) {
     const std::vector<int> seen = percentagesUntilLogin(h);
     ASSERT_TRUE(loginShown(h));
     EXPECT_TRUE(seen.empty()) << "a later start showed the download pop-up";
-    EXPECT_EQ(h.requestsTo("UpdateQuestionsSocial"), fetched);
+    EXPECT_TRUE(requestsAre(h, "UpdateQuestionsSocial", fetched));
 }
 
 TEST(FirstStartTest, WithoutServerAsksForTheInternetAndARetryCompletesTheDownload) {

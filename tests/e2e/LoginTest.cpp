@@ -53,7 +53,7 @@ TEST(LoginTest, UniversityLoginWritesTheSaveFileAndShowsTheMenu) {
     EXPECT_EQ(h.state().playerId, row.getInt("ID"));
     EXPECT_EQ(h.state().playerIdExt, row.getInt("ID_EXT"));
     EXPECT_EQ(h.state().userName, "Ana Beatriz Souza");
-    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), 1);
+    EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", 1));
     EXPECT_FALSE(h.find("LoginScreen")) << "the login screen stays behind the menu";
     EXPECT_FALSE(h.find("SplashScreen")) << "the splash stays behind the menu";
     EXPECT_FALSE(h.find("PopUpScore")) << "a login shows no statistics box";
@@ -85,7 +85,7 @@ TEST_P(SavedLoginTest, SkipsTheLoginScreen) {
     EXPECT_EQ(h.state().playerId, playerId);
     EXPECT_EQ(h.state().userName, "Ana Beatriz Souza");
     EXPECT_EQ(h.saveFileText(), saved);
-    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), 1);
+    EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", 1));
     EXPECT_FALSE(h.find("PopUpScore")) << "the saved-login route shows no statistics box";
     // The new-day rule ran at the start: the day's counter starts from a stored time.
     EXPECT_FALSE(playerRow(h).isNull("LAST_ACTIVE"));
@@ -189,7 +189,7 @@ TEST_P(RefusedLoginTest, ShowsTheErrorBoxAndLetsThePlayerTryAgain) {
     ASSERT_TRUE(reachLogin(h));
     ASSERT_TRUE(submitUniversityLogin(h, c.regNum, c.password));
     ASSERT_TRUE(h.runUntil([&] { return errorBoxShown(h); })) << "no error box";
-    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), c.sent ? 1 : 0);
+    EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", c.sent ? 1 : 0));
     EXPECT_EQ(h.app().http().inFlight(), 0);
     EXPECT_FALSE(h.visible("LoginBox"));
     EXPECT_FALSE(menuShown(h));
@@ -204,7 +204,7 @@ TEST_P(RefusedLoginTest, ShowsTheErrorBoxAndLetsThePlayerTryAgain) {
     // The player corrects the login.
     ASSERT_TRUE(submitUniversityLogin(h, kRegNum, kPassword));
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "no menu after a corrected login";
-    EXPECT_EQ(h.requestsTo("ValdoriaAuth"), c.sent ? 2 : 1);
+    EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", c.sent ? 2 : 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,7 +268,7 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
     EXPECT_EQ(h.state().userName, "Maria Clara Dias");
     // The Graph call used the token; the server is told of it too.
     EXPECT_TRUE(h.runUntil([&] { return h.requestsTo("FacebookSignUp") == 1; }));
-    EXPECT_EQ(h.requestsTo("me"), 1);
+    EXPECT_TRUE(requestsAre(h, "me", 1));
     EXPECT_FALSE(TraceLog::capturedContains(token)) << "the access token reached the trace log";
     TraceLog::stopCapture();
 }
@@ -293,7 +293,20 @@ void expectEveryLoginButtonWorks(GameHarness& h) {
     EXPECT_TRUE(h.visible("LoginBox")) << "SIA opened no login box";
 }
 
-TEST(LoginTest, CancelledFacebookDialogShowsTheErrorBoxAndLeavesTheButtonsUsable) {
+// A Facebook login that brings no user: the player cancelled the dialog (an error in
+// the fragment, no token), or the Graph refuses the token.
+struct FacebookFailure {
+    const char* name;
+    bool cancelled;  ///< else a token the Graph does not know
+    int graphCalls;  ///< how often the Graph is asked
+};
+
+void PrintTo(const FacebookFailure& c, std::ostream* os) { *os << c.name; }
+
+class FacebookFailureTest : public ::testing::TestWithParam<FacebookFailure> {};
+
+TEST_P(FacebookFailureTest, ShowsTheErrorBoxAndLeavesTheButtonsUsable) {
+    const FacebookFailure c = GetParam();
     GameHarness h;
     ASSERT_TRUE(reachLogin(h));
     ASSERT_TRUE(h.tap("LoginScreen/btnFacebook")) << h.lastError();
@@ -301,13 +314,19 @@ TEST(LoginTest, CancelledFacebookDialogShowsTheErrorBoxAndLeavesTheButtonsUsable
     ASSERT_TRUE(view);
     view->visitRequested();
     h.frames(1);
-    const std::string location =
-        answerFacebookDialog(h, view->lastRequestedURL(), "cancel", "", "");
-    ASSERT_NE(location.find("#error=access_denied"), std::string::npos) << location;
+    std::string location;
+    if (c.cancelled) {
+        location = answerFacebookDialog(h, view->lastRequestedURL(), "cancel", "", "");
+        ASSERT_NE(location.find("#error=access_denied"), std::string::npos) << location;
+    } else {
+        location = queryOf(view->lastRequestedURL())["redirect_uri"] +
+                   "#access_token=forged-token&expires_in=3600";
+    }
     view->changeLocation(location);
     ASSERT_TRUE(h.runUntil([&] { return errorBoxShown(h); })) << "no error box";
     EXPECT_TRUE(view->isDisposed());
-    EXPECT_EQ(h.requestsTo("me"), 0) << "the Graph was asked without a token";
+    EXPECT_TRUE(requestsAre(h, "me", c.graphCalls));
+    EXPECT_TRUE(requestsAre(h, "FacebookSignUp", 0));
     EXPECT_FALSE(h.query("SELECT ID FROM PLAYER")) << "a player row without a login";
     EXPECT_TRUE(h.saveFileText().empty());
 
@@ -316,6 +335,11 @@ TEST(LoginTest, CancelledFacebookDialogShowsTheErrorBoxAndLeavesTheButtonsUsable
     EXPECT_FALSE(h.visible("LoginScreen/loading"));
     expectEveryLoginButtonWorks(h);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, FacebookFailureTest,
+                         ::testing::Values(FacebookFailure{"CancelledDialog", true, 0},
+                                           FacebookFailure{"TokenRefusedByGraph", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoginTest, WebViewLoadingErrorShowsTheConnectionPopup) {
     GameHarness h;
@@ -388,7 +412,7 @@ TEST_P(GoogleLoginTest, CompletesTheGrantInTheBrowser) {
         EXPECT_FALSE(h.find("PopUpInternet"));
         EXPECT_TRUE(loginButtonsArmed(h));
     }
-    EXPECT_EQ(h.requestsTo("GoogleSignUpExtendedInfo"), 1);
+    EXPECT_TRUE(requestsAre(h, "GoogleSignUpExtendedInfo", 1));
     const std::string code = queryOf(consent.redirect)["code"];
     ASSERT_FALSE(code.empty());
     EXPECT_FALSE(TraceLog::capturedContains(code)) << "the code reached the trace log";
@@ -400,6 +424,31 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GoogleLoginTest,
                          ::testing::Values(GoogleCase{"WithProfile", "João Pedro Lima", true},
                                            GoogleCase{"WithoutGooglePlus", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The popup of an account without Google+ asks the player to try again, and the login
+// buttons work while it is up. The next login takes it away: were it left, its button
+// would hide the close button of the login under way.
+TEST(LoginTest, TryingGoogleAgainTakesThePopupAwayAndKeepsTheCloseButton) {
+    GameHarness h;
+    ASSERT_TRUE(reachLogin(h));
+    ASSERT_TRUE(h.tap("LoginScreen/btnGPlus")) << h.lastError();
+    ASSERT_EQ(h.browser().opened().size(), 1u);
+    GoogleConsent consent =
+        answerGoogleConsent(h, h.browser().opened().front(), "allow", "", "sem.perfil@example.org");
+    EXPECT_EQ(finishGoogleRedirect(h, consent), 200);
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("PopUpInternet"); }));
+    ASSERT_TRUE(loginButtonsArmed(h));
+
+    ASSERT_TRUE(h.tap("LoginScreen/btnGPlus")) << h.lastError();
+    EXPECT_EQ(h.browser().opened().size(), 2u);
+    // Were the popup still up, the player would close it now.
+    if (h.find("PopUpInternet")) {
+        ASSERT_TRUE(h.tap("PopUpInternet/btOk")) << h.lastError();
+    }
+    ASSERT_TRUE(h.tap("LoginScreen/closeWebView")) << "no way to end the login under way: "
+                                                   << h.lastError();
+    EXPECT_TRUE(loginButtonsArmed(h));
+}
 
 TEST(LoginTest, RefusedGoogleConsentChangesNothingUntilThePlayerCloses) {
     GameHarness h;
@@ -413,7 +462,7 @@ TEST(LoginTest, RefusedGoogleConsentChangesNothingUntilThePlayerCloses) {
     EXPECT_TRUE(h.visible("LoginScreen/closeWebView"));
     EXPECT_FALSE(h.find("PopUpInternet"));
     EXPECT_FALSE(errorBoxShown(h));
-    EXPECT_EQ(h.requestsTo("token"), 0);
+    EXPECT_TRUE(requestsAre(h, "token", 0));
 
     ASSERT_TRUE(h.tap("LoginScreen/closeWebView")) << h.lastError();
     EXPECT_FALSE(h.visible("LoginScreen/closeWebView"));

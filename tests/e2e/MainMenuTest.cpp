@@ -49,7 +49,7 @@ TEST(MainMenuTest, SocialPlayerWithoutAGameGoesStraightToTheChoiceAndThenMayCont
     EXPECT_FALSE(h.visible("InitialScreen/btContinue"));
     EXPECT_TRUE(h.state().newPlayer);
     EXPECT_EQ(h.requestsTo("GetMatch"), 0) << "a social player has no match on the server";
-    EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), 0);
+    EXPECT_TRUE(requestsAre(h, "UpdateQuestionsInfo", 0));
 
     // No game to lose: no confirmation.
     ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
@@ -156,8 +156,8 @@ TEST_P(SyncErrorTest, OffersJogarAndTentarWhenTheServerIsGone) {
         ASSERT_TRUE(waitMenuIdle(h)) << "the retried synchronisation did not end";
         EXPECT_FALSE(h.visible("InitialScreen/syncError"));
         // The whole synchronisation ran again, the match exchange included.
-        EXPECT_EQ(h.requestsTo("GetMatch"), matchRequests + 1);
-        EXPECT_EQ(h.requestsTo("UpdateQuestionsInfo"), uploads + 1);
+        EXPECT_TRUE(requestsAre(h, "GetMatch", matchRequests + 1));
+        EXPECT_TRUE(requestsAre(h, "UpdateQuestionsInfo", uploads + 1));
         EXPECT_TRUE(h.visible("InitialScreen/btContinue"));
     }
 }

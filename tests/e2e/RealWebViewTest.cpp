@@ -102,6 +102,17 @@ TEST(RealWebViewTest, FacebookLoginInTheEmbeddedBrowser) {
     if (!std::filesystem::exists(kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
     PrivateXServer x;
     if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    // This process's display is the private server until the test ends.
+    struct Restore {
+        std::string display, wayland;
+        bool hadDisplay, hadWayland;
+        ~Restore() {
+            if (hadDisplay) setenv("DISPLAY", display.c_str(), 1); else unsetenv("DISPLAY");
+            if (hadWayland) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+        }
+    } restore{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
+              std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "",
+              std::getenv("DISPLAY") != nullptr, std::getenv("WAYLAND_DISPLAY") != nullptr};
     setenv("DISPLAY", x.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     if (!WebKitWebView::gtkAvailable()) GTEST_SKIP() << "GTK cannot open " << x.display();
@@ -158,7 +169,7 @@ TEST(RealWebViewTest, FacebookLoginInTheEmbeddedBrowser) {
         EXPECT_EQ(row.getInt("SOCIAL_NET_TYPE"), 1);
         EXPECT_EQ(row.getText("NAME"), "Rita Moraes");
         EXPECT_EQ(row.getText("EMAIL"), "rita.moraes@example.org");
-        EXPECT_EQ(h.requestsTo("me"), 1);
+        EXPECT_TRUE(requestsAre(h, "me", 1));
 
         h.app().stage().removeChildren();
         engine.reset();

@@ -127,6 +127,9 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
         "wait-net\n"
         "expect-visible InitialScreen\n"
         "expect-state userName Ana Beatriz Souza\n"
+        "expect-state questionPoint 100\n"
+        "expect-state lvlCosts [-100, 600, 100000]\n"
+        "expect-state isMan false\n"
         "dump-state " + state.string() + "\n"
         "screenshot " + shot.string() + "\n";
     const RunResult result = runScript(script, url);

@@ -477,6 +477,23 @@ TEST_F(QuestionUpdateTest, RepeatedUpdatesKeepTheNewestDateEverSeen) {
     EXPECT_EQ(lastRequestDate(), newest);
 }
 
+TEST_F(QuestionUpdateTest, RedoingAnUnfinishedMergeStillAsksForThisUniversityPlayer) {
+    TimeZone utc("UTC0");
+    const int account = rig.universityPlayer(1);
+    Singleton::getInstance().playerIdExt = -1; // not read yet in this run
+    Singleton::getInstance().dbControl->setSetting(QuestionUpdate::kMergePending, true);
+    reports.clear();
+
+    controller->updateQuestions();
+    ASSERT_TRUE(rig.runUntil([this] { return finished(); }, 60000));
+
+    auto asked = rig.relay().requests("FetchQuestionRoot");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().param("player_id"), std::to_string(account));
+    EXPECT_EQ(asked.front().param("date"), kEpochRequestDateUtc);
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), 44);
+}
+
 // --- A merge cut short ------------------------------------------------------------------
 
 TEST(QuestionMergeCutShortTest, LeavesWholeBatchesAndIsRedoneWholeAtTheNextStart) {
