@@ -47,7 +47,8 @@ public:
     /// Shows the sync-error box, or the loading overlay while a lock is taken.
     void checkLoadingLocks();
     void updateCategories() override;
-    /// The match record of a university player, or an empty record for a new game.
+    /// The match record of a university player, or an empty record for a new game. A
+    /// missing record, or one without ID outside a new game, is a synchronisation problem.
     void setMatch(const nlohmann::json* record, std::function<void()> completion = {});
     void clearMatchInfo(std::function<void(const DbResult&)> completion = {});
     /// The match state record the server answers an upload with.

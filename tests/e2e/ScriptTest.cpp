@@ -68,9 +68,10 @@ protected:
             GTEST_SKIP() << "the program is not built beside this test (set TRIBOLAN_PROGRAM)";
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        root_ = fs::temp_directory_path() /
-                ("tribolan-script-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '-'; // parameterised names hold a slash
+        root_ = fs::temp_directory_path() / ("tribolan-script-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
