@@ -5,6 +5,7 @@
 #include "platform/display/TextField.h"
 #include "platform/layout/InstancePath.h"
 #include "platform/net/HttpClient.h"
+#include "sync/BackgroundJsonParse.h"
 
 #include <chrono>
 #include <vector>
@@ -137,11 +138,13 @@ void GameDriver::advance(int64_t ms) {
 
 bool GameDriver::waitNet(int64_t maxRealMs) {
     auto start = std::chrono::steady_clock::now();
-    while (app_.http().inFlight() > 0) {
+    // A reply still being parsed in the background counts as in flight.
+    while (app_.http().inFlight() > 0 || BackgroundJsonParse::pending() > 0) {
         auto spent = std::chrono::steady_clock::now() - start;
         if (std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() > maxRealMs)
             return false;
         app_.http().waitForActivity(10);
+        BackgroundJsonParse::waitForAny(10);
         app_.frame(kFrameMs);
     }
     frames(1);

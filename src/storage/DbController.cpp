@@ -307,6 +307,7 @@ void DbController::execute(const Statement& statement, const ResultCallback& cal
     DbResult result;
     std::string error;
     if (!db_.execute(statement, result, error)) {
+        lastFailureBusy_ = db_.lastFailureWasBusy();
         const std::string& text = statement.text;
         TraceLog::write("Statment was fail: " +
                         text.substr(0, utf8::offsetOf(text, kLoggedStatementChars)));

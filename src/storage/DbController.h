@@ -85,6 +85,8 @@ public:
                     ResultCallback callback = {});
 
     bool isOpen() const { return db_.isOpen(); }
+    /// True when the last statement that failed did so because the file was locked.
+    bool lastFailureWasBusy() const { return lastFailureBusy_; }
     const std::string& databasePath() const { return path_; }
 
     /// Installs the progress listener; none puts the recording default back. A value
@@ -132,6 +134,7 @@ private:
     int transactionDepth_ = 0;
     /// The first download, kept alive while it runs (and until a retry replaces it).
     std::shared_ptr<FirstDownload> firstDownload_;
+    bool lastFailureBusy_ = false;
 };
 
 } // namespace tribolan

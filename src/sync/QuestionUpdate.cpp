@@ -100,8 +100,8 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
     InitialController* owner = &owner_;
     std::weak_ptr<InitialController> self =
         std::static_pointer_cast<InitialController>(owner_.shared_from_this());
-    auto onReply = [self, owner](const nlohmann::json* reply) {
-        if (self.lock()) owner->questionUpdate().setNewQuestions(reply);
+    auto onReply = [self, owner](nlohmann::json* reply) {
+        if (self.lock()) owner->questionUpdate().takeNewQuestions(reply);
     };
     if (sia)
         ServerEndpoints::fetchQuestions(state.playerIdExt, when, onReply);
@@ -110,6 +110,15 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
 }
 
 void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
+    if (!reply || !reply->is_array() || reply->empty()) {
+        takeNewQuestions(nullptr);
+        return;
+    }
+    nlohmann::json copy = *reply;
+    takeNewQuestions(&copy);
+}
+
+void QuestionUpdate::takeNewQuestions(nlohmann::json* reply) {
     if (!reply || !reply->is_array() || reply->empty()) {
         if (!reply || !reply->is_array()) TraceLog::write("Question update: no list in the reply");
         finish();
@@ -146,8 +155,9 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
         if (r)
             for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
     });
-    // The reply lives only as long as this call; the commands read the merge's copy.
-    roots_ = std::make_shared<nlohmann::json>(*reply);
+    // The merge takes the reply over (no copy of megabytes in this frame); the commands
+    // read it as they run.
+    roots_ = std::make_shared<nlohmann::json>(std::move(*reply));
     commandsLeft_.assign(roots_->size(), 0);
     // The reference deletes run now, one per root, inside one transaction (thousands of
     // them each on its own would cost the frame a disk write apiece), together with the
@@ -290,8 +300,14 @@ void QuestionUpdate::runCommand(const Command& command) {
         TraceLog::write("Question merge command failed with an unknown error");
     }
     // A command whose statement failed still ends, counted as done, so the merge always
-    // reaches 100 (the failure is in the log, beside the statement).
-    if (!ran) TraceLog::write("Question merge command counted as done after a failure");
+    // reaches 100 (the failure is in the log, beside the statement). A statement kept out
+    // by a lock on the file may succeed another time: its row is missing, so the next
+    // update redoes the merge, as after a batch that could not be committed.
+    if (!ran) {
+        TraceLog::write("Question merge command counted as done after a failure");
+        auto db = database();
+        if (db && db->lastFailureWasBusy()) batchLost_ = true;
+    }
     if (roots_ && command.root < static_cast<int>(commandsLeft_.size()) &&
         --commandsLeft_[command.root] == 0)
         (*roots_)[command.root] = nullptr;

@@ -5,7 +5,7 @@
 // small batches, one batch per displayed frame inside one transaction, the batch size
 // adapting so each frame spends about 25 ms on the database (3 to 16 statements). The
 // frame that receives the reply only deletes the replied roots' reference entries (one
-// transaction) and keeps a copy of the records; each statement is built when it runs.
+// transaction) and takes the records over; each statement is built when it runs.
 // Progress goes to the owner's progressCallback: 2, 6, 10 to 99, then 100. A statement
 // that fails still counts as done (and is logged), so a merge always reaches 100. A
 // merge cut short by the end of the program leaves whole batches behind (each batch is
@@ -37,8 +37,10 @@ public:
 
     /// The question update: university kind (sia) or social kind with the answered roots.
     void start(bool sia, std::vector<int> rootIds, bool updateSingleton);
-    /// The merge of a reply (the list of root records).
+    /// The merge of a reply (the list of root records), from a copy of it.
     void setNewQuestions(const nlohmann::json* reply);
+    /// The same, taking the reply over (it is left empty): the reply handler's way.
+    void takeNewQuestions(nlohmann::json* reply);
     /// One frame of the merge.
     void commandRunner();
 

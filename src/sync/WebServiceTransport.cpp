@@ -1,5 +1,7 @@
 #include "sync/WebServiceTransport.h"
 
+#include "sync/BackgroundJsonParse.h"
+
 #include "core/Singleton.h"
 #include "platform/display/Clip.h"
 #include "platform/log/TraceLog.h"
@@ -76,6 +78,7 @@ void WebServiceTransport::configure(HttpClient* http, Scheduler* scheduler,
 }
 
 void WebServiceTransport::resetForTests() {
+    BackgroundJsonParse::cancelAll();
     state() = TransportState{};
     connected = true;
     loadingLocksCheck = nullptr;
@@ -173,12 +176,30 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
     client->send(
         std::move(http),
         [onReply](const HttpResponse& response) {
-            nlohmann::json parsed = nlohmann::json::parse(response.body, nullptr, false);
-            const bool valid = !parsed.is_discarded();
-            if (!valid) TraceLog::write("WEBSERVICE ERROR! Tried to parse this: " + response.body);
-            connected = true;
-            updateConnectivityAnim();
-            if (onReply) onReply(valid ? &parsed : nullptr);
+            auto complete = [onReply](std::shared_ptr<nlohmann::json> parsed,
+                                      const std::string& body) {
+                if (!parsed) TraceLog::write("WEBSERVICE ERROR! Tried to parse this: " + body);
+                connected = true;
+                updateConnectivityAnim();
+                if (onReply) onReply(parsed.get());
+            };
+            // A large body (the whole question set) is parsed on a worker, so the frame it
+            // arrives in does not stall; small replies are parsed at once.
+            Scheduler* frames = scheduler();
+            if (frames && response.body.size() >= BackgroundJsonParse::kThresholdBytes) {
+                // A large body that is not JSON is logged by its beginning only.
+                std::string head = response.body.substr(0, 2000) + "...";
+                BackgroundJsonParse::start(
+                    *frames, response.body,
+                    [complete, head](std::shared_ptr<nlohmann::json> parsed) {
+                        complete(std::move(parsed), head);
+                    });
+                return;
+            }
+            auto parsed =
+                std::make_shared<nlohmann::json>(nlohmann::json::parse(response.body, nullptr, false));
+            if (parsed->is_discarded()) parsed.reset();
+            complete(std::move(parsed), response.body);
         },
         [onFailure, probe](const HttpFailure& failure) { failed(failure, onFailure, probe); },
         [](int status) { TraceLog::write("HTTPStatusEvent: " + std::to_string(status)); });

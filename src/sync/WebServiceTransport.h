@@ -27,8 +27,10 @@ class HttpClient;
 class Scheduler;
 struct HttpFailure;
 
-/// A reply: the parsed JSON, or nullptr when the body was not JSON.
-using ReplyCallback = std::function<void(const nlohmann::json* reply)>;
+/// A reply: the parsed JSON, or nullptr when the body was not JSON. The value is the
+/// callback's to keep (it may move from it); a callback taking `const nlohmann::json*`
+/// binds as well.
+using ReplyCallback = std::function<void(nlohmann::json* reply)>;
 using FailureCallback = std::function<void(const HttpFailure* failure)>;
 
 class WebServiceTransport {

@@ -13,6 +13,7 @@
 #include "core/LevelController.h"
 #include "platform/files/FileStore.h"
 #include "storage/DbController.h"
+#include "sync/BackgroundJsonParse.h"
 #include "sync/InitialController.h"
 #include "sync/RankingUpdater.h"
 #include "sync/WebServiceTransport.h"
@@ -228,6 +229,7 @@ bool GameHarness::runUntil(const std::function<bool()>& condition, int64_t maxMs
     for (int64_t t = 0; t <= maxMs; t += GameDriver::kFrameMs) {
         if (condition()) return true;
         if (app_->http().inFlight() > 0) app_->http().waitForActivity(5);
+        BackgroundJsonParse::waitForAny(5);
         driver_->frames(1);
     }
     return condition();

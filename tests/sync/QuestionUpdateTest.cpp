@@ -424,13 +424,11 @@ TEST_F(QuestionUpdateTest, ABatchThatCannotBeCommittedLeavesTheMergeToBeRedone) 
     rig.frames(1); // the first batch (3) commits
     ASSERT_EQ(update().executedCommands(), 3);
 
-    // Another connection reading the file keeps the next commit from getting its lock.
+    // Another connection holding the write lock keeps the next batch from being written.
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(Singleton::getInstance().dbControl->databasePath().c_str(), &reader),
               SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM QUESTION_ROOT;", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
     rig.frames(1);
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);

@@ -86,6 +86,11 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
         close();
         return false;
     }
+    // Write-ahead logging: a commit appends to the log instead of rewriting pages, so a
+    // batch costs one short flush (still durable with synchronous FULL). Where the file
+    // system cannot share memory for it, the default journal stays.
+    std::string walError;
+    executeOnce("PRAGMA journal_mode = WAL", walError);
     return true;
 }
 
@@ -98,6 +103,12 @@ void SqliteDatabase::close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool SqliteDatabase::lastFailureWasBusy() const {
+    if (!db_) return false;
+    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 std::string SqliteDatabase::lastError() const {

@@ -57,6 +57,10 @@ public:
     /// Statements now prepared in the cache (for tests and benchmarks).
     std::size_t cachedStatements() const { return cache_.size(); }
 
+    /// True when the last failure was the file being locked by another connection (a
+    /// passing condition, unlike a statement that can never succeed).
+    bool lastFailureWasBusy() const;
+
 private:
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
