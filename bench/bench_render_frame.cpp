@@ -3,6 +3,7 @@
 // start-up of the whole game, from nothing to the first drawn frame.
 
 #include "app/GameApp.h"
+#include "platform/layout/LayoutLibrary.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/TraceLog.h"
 
@@ -55,6 +56,20 @@ void SplashFrame(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(SplashFrame)->Unit(benchmark::kMillisecond);
+
+// Building a screen from its layout (done in the frame that shows the screen).
+void BuildScreen(benchmark::State& state, const char* className) {
+    TraceLog::setQuiet(true);
+    GameApp app(headlessOptions(scratch("tribolan-bench-build")));
+    std::string error;
+    if (!app.init(error)) {
+        state.SkipWithError(("the game did not start: " + error).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(app.layouts().create(className));
+}
+BENCHMARK_CAPTURE(BuildScreen, LoginScreen, "LoginScreen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildScreen, InitialScreen, "InitialScreen")->Unit(benchmark::kMillisecond);
 
 void StartToFirstFrame(benchmark::State& state) {
     TraceLog::setQuiet(true);

@@ -28,7 +28,25 @@ std::shared_ptr<nlohmann::json> parse(const std::string& body) {
     return parsed->is_discarded() ? nullptr : parsed;
 }
 
+std::list<std::future<void>>& disposals() {
+    static std::list<std::future<void>> list;
+    return list;
+}
+
+void forgetFinishedDisposals() {
+    disposals().remove_if([](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
 } // namespace
+
+void BackgroundJsonParse::dispose(std::shared_ptr<nlohmann::json> value) {
+    forgetFinishedDisposals();
+    if (!value) return;
+    disposals().push_back(
+        std::async(std::launch::async, [doomed = std::move(value)]() mutable { doomed.reset(); }));
+}
 
 void BackgroundJsonParse::start(Scheduler& scheduler, std::string body, Done done) {
     auto task = std::make_shared<Task>();
@@ -59,6 +77,7 @@ void BackgroundJsonParse::cancelAll() {
     // A future of std::async waits for its thread when destroyed: the parse finishes,
     // unseen.
     tasks().clear();
+    disposals().clear();
 }
 
 } // namespace tribolan

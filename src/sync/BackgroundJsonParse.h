@@ -29,6 +29,10 @@ public:
     /// Waits at most maxMs for a running parse to finish (headless loops that wait for
     /// the network call it instead of spinning).
     static void waitForAny(int maxMs);
+    /// Lets go of a large parsed value on a worker: freeing megabytes that a worker
+    /// allocated makes the allocator hand the memory back to the system, which would
+    /// otherwise stall the frame that drops the last of it.
+    static void dispose(std::shared_ptr<nlohmann::json> value);
     /// Drops every parse in progress without calling back (the end of a run, tests).
     static void cancelAll();
 };

@@ -5,6 +5,7 @@
 #include "platform/time/Clock.h"
 #include "storage/DbController.h"
 #include "storage/SQLCreator.h"
+#include "sync/BackgroundJsonParse.h"
 #include "sync/InitialController.h"
 #include "sync/JsonFields.h"
 #include "sync/LocalQueries.h"
@@ -333,7 +334,7 @@ void QuestionUpdate::completed() {
 void QuestionUpdate::finish() {
     if (mergeRunning_) {
         mergeRunning_ = false;
-        roots_.reset();
+        BackgroundJsonParse::dispose(std::move(roots_));
         commandsLeft_.clear();
         // A merge that lost a batch stays pending: the next update asks for everything.
         if (batchLost_)

@@ -91,6 +91,10 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
     // system cannot share memory for it, the default journal stays.
     std::string walError;
     executeOnce("PRAGMA journal_mode = WAL", walError);
+    // Closing would copy the whole log back into the file in one go (tens of ms after a
+    // large download, inside a frame); the log is kept instead and read at the next open,
+    // while the engine's own checkpoints move it over in small steps as it grows.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return true;
 }
 
