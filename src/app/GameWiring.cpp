@@ -1,5 +1,7 @@
 #include "app/GameWiring.h"
 
+#include <algorithm>
+
 #include "app/GameApp.h"
 #include "core/Constants.h"
 #include "core/DynamicButton.h"
@@ -12,7 +14,7 @@
 #include "screens/ChooseCharController.h"
 #include "screens/InstructionController.h"
 #include "screens/SplashScreen.h"
-#include "screens/UnfinishedScreen.h"
+#include "screens/UnfinishedController.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
 #include "sync/LocalQueries.h"
@@ -59,15 +61,18 @@ ScreenFactories GameWiring::screens() {
     f.menu = [](Engine& engine) { return InitialController::create(engine, true); };
     f.chooseChar = [](Engine& engine) { return ChooseCharController::create(engine); };
     f.instructions = [](Engine& engine) { return InstructionController::create(engine); };
+    // The category screen and the levels are stand-ins for now: the category one goes on
+    // to the office of the current level, a level goes back to the menu.
     f.category = [](Engine& engine) {
-        return UnfinishedScreen::create(engine, "Categorias", Constants::SHOW_MENU_SCREEN);
+        const int level = std::clamp(Singleton::getInstance().currLvl, 1, 3);
+        return UnfinishedController::create(engine, "Categorias", "Ir ao escritório",
+                                            Constants::SHOW_GAME_LVL[level - 1]);
     };
     f.level = [](Engine& engine, const LevelSpec& spec) -> LevelControllerPtr {
-        auto screen = UnfinishedScreen::create(
-            engine, "Escritório — nível " + std::to_string(spec.level), spec.previousEvent);
-        if (screen->numChildren() > 0)
-            LevelController::setLastLevelScreen(
-                std::dynamic_pointer_cast<Container>(screen->getChildAt(0)));
+        auto screen = UnfinishedController::create(
+            engine, "Escritório — nível " + std::to_string(spec.level), "Voltar ao menu",
+            spec.previousEvent);
+        LevelController::setLastLevelScreen(screen->view());
         return screen;
     };
     return f;

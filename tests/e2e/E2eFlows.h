@@ -54,16 +54,18 @@ inline bool reachLogin(GameHarness& h) {
 
 inline bool menuShown(GameHarness& h) { return h.visible("InitialScreen"); }
 
-/// The category screen is up. It is a stand-in for now, whose controller and layout
-/// both answer to "UnfinishedScreen", so no instance path names it: the shell's
-/// current screen is asked instead, and its back button is the only "btBack" shown.
-inline bool categoryShown(GameHarness&) {
-    auto engine = Engine::currentInstance();
-    auto view = engine ? engine->currentView() : nullptr;
-    return view && view->className == "UnfinishedScreen" && view->visibleOnStage();
+/// The category screen is up. It is a stand-in for now (an UnfinishedController titled
+/// "Categorias"); its button goes on to the office.
+inline bool categoryShown(GameHarness& h) {
+    return h.visible("UnfinishedController") && h.text("UnfinishedController/title") == "Categorias";
 }
 
-inline constexpr const char* kCategoryBack = "btBack";
+/// An office level is up (its stand-in), with its way back to the menu.
+inline bool levelShown(GameHarness& h) {
+    return h.visible("UnfinishedController") &&
+           h.text("UnfinishedController/title").rfind("Escritório", 0) == 0;
+}
+
 
 /// The main menu is up and its synchronisation has ended (no lock taken).
 inline bool menuIdle(GameHarness& h) {

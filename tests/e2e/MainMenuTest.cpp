@@ -236,3 +236,32 @@ TEST(MainMenuTest, BackKeyPressedTwiceShowsOneLeavePopup) {
 
 } // namespace
 } // namespace tribolan::testing
+
+namespace tribolan::testing {
+namespace {
+
+// The whole path the game has today: menu, new game, category, office, back to the menu,
+// where the end-of-match statistics box counts the play time from the new game.
+TEST(MainMenuTest, FromTheOfficeBackToTheMenuShowsTheStatisticsBox) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    EXPECT_FALSE(h.visible("PopUpScore")) << "a login leads to the menu without the box";
+    h.advance(600000); // ten minutes at the menu, before the new game
+    ASSERT_TRUE(playNewGame(h));
+    ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return levelShown(h); })) << "no office";
+    EXPECT_EQ(h.state().currLvl, 1);
+    EXPECT_FALSE(h.state().firstTimePopUp);
+    h.advance(61000);
+    ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h) && h.visible("PopUpScore"); }))
+        << "no statistics box on the way back from the office";
+    // From the new game on: a minute and a little, not the ten minutes before it.
+    EXPECT_EQ(h.text("PopUpScore/textBox").substr(0, 22), "Tempo de Jogo : 00:01:");
+    ASSERT_TRUE(h.tap("PopUpScore/btOk")) << h.lastError();
+    EXPECT_FALSE(h.find("PopUpScore"));
+}
+
+} // namespace
+} // namespace tribolan::testing
