@@ -14,8 +14,9 @@ void Popups::centreOnStage(DisplayObject& popup) {
     popup.y = (Constants::HEIGHT - h) / 2 - local.y * popup.scaleY;
 }
 
-DisplayObjectPtr Popups::makeDimmer() {
+DisplayObjectPtr Popups::makeDimmer(bool blocksTaps) {
     auto veil = std::make_shared<Shape>();
+    veil->mouseEnabled = blocksTaps;
     veil->name = "dimmer";
     veil->kind = ShapeKind::Rect;
     veil->shapeWidth = Constants::WIDTH;

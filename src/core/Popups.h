@@ -13,9 +13,9 @@ class Popups {
 public:
     /// Places the pop-up at ((WIDTH - width) / 2, (HEIGHT - height) / 2).
     static void centreOnStage(DisplayObject& popup);
-    /// A full-stage veil (45 % black) to put behind a pop-up: it dims the stage and
-    /// keeps taps from reaching what lies behind.
-    static DisplayObjectPtr makeDimmer();
+    /// A full-stage veil (45 % black) to put behind a pop-up: it dims the stage and,
+    /// unless told otherwise, keeps taps from reaching what lies behind.
+    static DisplayObjectPtr makeDimmer(bool blocksTaps = true);
     /// The button of that name among the descendants; labelled when text is given.
     static ButtonPtr button(const Container& root, const std::string& name,
                             const std::string& label = "");

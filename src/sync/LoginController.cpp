@@ -178,6 +178,7 @@ void LoginController::dismissMessages() {
         errorBox_->removeFromParent();
         errorBox_->visible = false;
     }
+    refreshDimmer();
 }
 
 void LoginController::openLoginBox() {
@@ -186,7 +187,7 @@ void LoginController::openLoginBox() {
     if (!loginBox_) return;
     Popups::centreOnStage(*loginBox_);
     loginBox_->visible = true;
-    addChild(loginBox_);
+    raiseModal(loginBox_);
     boxButtons_.clear();
     if (btnConfirm_) {
         btnConfirm_->setLabel("Logar");
@@ -202,6 +203,7 @@ void LoginController::confirmLoginBox() {
     if (btnConfirm_) btnConfirm_->silence();
     loginBox_->visible = false;
     closeWebView(); // resets the screen and re-arms the login buttons
+    refreshDimmer();
     if (loading_) loading_->visible = true;
     auto name = piece<TextField>(*loginBox_, "inputName");
     auto password = piece<TextField>(*loginBox_, "inputPassword");
@@ -228,6 +230,7 @@ void LoginController::onUniversityReply(const nlohmann::json* reply) {
     if (!reply || !reply->is_object() || JsonFields::integerOr(*reply, "code", -1) != 0 ||
         !JsonFields::integer(*reply, "ID")) {
         if (loginBox_) loginBox_->removeFromParent();
+        refreshDimmer();
         showErrorBox();
         return;
     }
@@ -243,7 +246,7 @@ void LoginController::showErrorBox() {
     if (!errorBox_) return;
     Popups::centreOnStage(*errorBox_);
     errorBox_->visible = true;
-    addChild(errorBox_);
+    raiseModal(errorBox_);
     boxButtons_.clear();
     if (btnErrorOk_) {
         btnErrorOk_->setLabel("Ok");
@@ -253,6 +256,7 @@ void LoginController::showErrorBox() {
             if (loading_) loading_->visible = false;
             errorBox_->removeFromParent();
             errorBox_->visible = false;
+            refreshDimmer();
             armLoginButtons();
         });
     }
@@ -439,6 +443,7 @@ void LoginController::closeWebView() {
     if (closeWebView_) closeWebView_->visible = false;
     if (loading_) loading_->visible = false;
     if (loginBox_) loginBox_->visible = false;
+    refreshDimmer();
     closeButton_.clear();
     armLoginButtons();
     if (webView_) {
@@ -464,7 +469,7 @@ void LoginController::showConnectionPopup(const std::string& text) {
     if (!text.empty())
         if (auto field = Popups::textField(*popup_, "text")) field->setText(text);
     Popups::centreOnStage(*popup_);
-    addChild(popup_);
+    raiseModal(popup_);
     DisplayObjectPtr ok = popup_->findDescendant("btOk");
     if (auto button = std::dynamic_pointer_cast<DynamicButton>(ok)) {
         button->setLabel("Ok");
@@ -482,6 +487,27 @@ void LoginController::removePopup() {
     if (closeWebView_) closeWebView_->visible = false;
     if (popup_) popup_->removeFromParent();
     popup_.reset();
+    refreshDimmer();
+}
+
+void LoginController::raiseModal(const std::shared_ptr<Container>& box) {
+    // The login's boxes leave the buttons behind them usable (a message does not stop
+    // the player from trying another way in), so the veil only dims.
+    if (!dimmer_) dimmer_ = Popups::makeDimmer(false);
+    addChild(dimmer_);
+    addChild(box);
+}
+
+void LoginController::refreshDimmer() {
+    if (!dimmer_) return;
+    // The veil goes right under the topmost box still up, or goes away.
+    dimmer_->removeFromParent();
+    std::shared_ptr<Container> top;
+    for (const auto& box : {loginBox_, errorBox_, popup_})
+        if (box && box->visible && box->parent() == this &&
+            (!top || getChildIndex(box.get()) > getChildIndex(top.get())))
+            top = box;
+    if (top) addChildAt(dimmer_, static_cast<size_t>(getChildIndex(top.get())));
 }
 
 void LoginController::saveFile(const DbResult& rows) {

@@ -74,12 +74,15 @@ private:
     void showConnectionPopup(const std::string& text = "");
     void removePopup();
 
+    /// Puts a box on top with the veil that dims the screen behind it.
+    void raiseModal(const std::shared_ptr<Container>& box);
+    void refreshDimmer();
     void saveFile(const DbResult& rows);
     std::weak_ptr<LoginController> weakSelf();
 
     std::shared_ptr<Container> screen_, loginBox_, errorBox_, popup_;
     DynamicButtonPtr btnFacebook_, btnGPlus_, btnLogin_, btnConfirm_, btnErrorOk_;
-    DisplayObjectPtr closeWebView_, loading_;
+    DisplayObjectPtr closeWebView_, loading_, dimmer_;
     std::shared_ptr<WebView> webView_;
     bool webViewLoadedOnce_ = false;
     std::unique_ptr<LoopbackRedirectReceiver> receiver_;
