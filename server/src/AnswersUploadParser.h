@@ -1,5 +1,5 @@
 #pragma once
-// AnswersUploadParser: reads the game's answers upload (`questionsJson`, Part 3.2), a
+// AnswersUploadParser: reads the game's answers upload (`questionsJson`), a
 // JSON-like text whose keys are not quoted:
 //
 //   {questions:[{idRoot:5,correct:true,like:1,level:1,steps:[{idStep:550,correct:false}]}]}

@@ -1,5 +1,5 @@
 #pragma once
-// AuthEndpoints: the three logins of Part 3.2.
+// AuthEndpoints: the three logins of the game.
 //
 //   ValdoriaAuth?reg_num&password   {code: 0, ID, NAME, EMAIL, SEX}, or {code: 1} when the
 //                                   registration number and password are not an account's

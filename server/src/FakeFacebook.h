@@ -1,6 +1,6 @@
 #pragma once
 // FakeFacebook: a stand-in for Facebook's OAuth dialog and Graph API, so the Facebook login
-// (Part 3.7 step 4) can be tried on one machine. Under /tribolan/fake:
+// can be tried on one machine. Under /tribolan/fake:
 //
 //   GET  facebook/dialog/oauth?client_id&display&response_type=token&scope&redirect_uri
 //        a page asking for a name and an e-mail, with "Entrar" and "Cancelar";

@@ -1,6 +1,6 @@
 #pragma once
 // FakeGoogle: a stand-in for Google's OAuth 2.0 authorization-code grant with PKCE, so the
-// Google login (Part 3.7 step 5) can be tried on one machine. Under /tribolan/fake/google:
+// Google login can be tried on one machine. Under /tribolan/fake/google:
 //
 //   GET  o/oauth2/auth?client_id&redirect_uri&response_type=code&scope&state
 //        &code_challenge&code_challenge_method=S256

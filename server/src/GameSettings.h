@@ -1,6 +1,5 @@
 #pragma once
-// GameSettings: the fifteen tuning integers sent to the game by GetMobileSettings (Part 3.2,
-// reply 3). The server also scores uploaded answers with them.
+// GameSettings: the fifteen tuning integers sent to the game by GetMobileSettings. The server also scores uploaded answers with them.
 
 #include <array>
 #include <map>
@@ -17,7 +16,7 @@ public:
         "MAX_QUESTIONS_DAY",  "LEVEL2_VAL",          "LEVEL3_VAL",       "LEVEL4_VAL",
         "MIN_LEVEL2_VAL",     "MIN_LEVEL3_VAL",      "MIN_LEVEL4_VAL"};
 
-    /// The game's own defaults (Part 4.7 and the content format).
+    /// The game's own defaults (as in the content format).
     GameSettings();
 
     /// The value of one of kNames; throws std::out_of_range for another name.

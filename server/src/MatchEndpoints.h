@@ -1,5 +1,5 @@
 #pragma once
-// MatchEndpoints: a university player's match (Part 3.2), by the rules of MatchStore.
+// MatchEndpoints: a university player's match, by the rules of MatchStore.
 //
 //   GetMatch?playerId&matchMobile
 //        the current match record (ID -1 before the player's first match).

@@ -27,7 +27,7 @@ MatchRecord readMatch(const SqlStatement& row) {
     return match;
 }
 
-// Levels below 1 are played as level 1 (Part 3.5).
+// Levels below 1 are played as level 1.
 long long playedLevel(long long level) {
     return std::max(1LL, level);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// QuestionEndpoints: the game's reference data (Part 3.2).
+// QuestionEndpoints: the game's reference data.
 //
 //   GetMobileSettings               {"settings": {the fifteen integers}}
 //   CategoriesEnabled               [{ID, NAME, ENABLED, DELETED}, ...]

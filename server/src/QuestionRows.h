@@ -1,6 +1,6 @@
 #pragma once
 // QuestionRows: the stored form of a root question with its steps and reference entries, as
-// QuestionStore reads it for the root records of Part 3.2 (reply 7).
+// QuestionStore reads it for the root records it sends.
 
 #include <array>
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-// RootRecordWriter: the root records of Part 3.2 (reply 7) that FetchQuestionRoot and
+// RootRecordWriter: the root records that FetchQuestionRoot and
 // UpdateQuestionsSocial send: exactly the keys the game reads, dates in the reply form,
 // ANSWERED and IS_CORRECT from the player's answers, reference paths "/docs/..." made absolute.
 

@@ -1,5 +1,5 @@
 #pragma once
-// WebServicePaths: where the web service's endpoints live (Part 3.2).
+// WebServicePaths: where the web service's endpoints live.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-// Every endpoint of the web service answers with exactly the keys the game reads (Part 3.2).
+// Every endpoint of the web service answers with exactly the keys the game reads.
 
 #include "Base64.h"
 #include "GameSettings.h"
