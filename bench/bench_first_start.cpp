@@ -121,7 +121,8 @@ public:
             throw std::runtime_error("the server did not start: " + text);
         }
         url_ = text.substr(prefix.size());
-        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r')) url_.pop_back();
+        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r'))
+            url_.pop_back();
     }
     ~ServerProcess() {
         stop();
@@ -172,13 +173,14 @@ ReplyCosts replyCosts(const std::string& serverUrl) {
     HttpClient http;
     std::string body;
     bool done = false;
-    http.send(HttpRequest::get(serverUrl + "/DataRequests/WebService.asmx/UpdateQuestionsSocial"
-                                           "?roots=%5B%5D&date=01%2F01%2F1970%2012%3A00%3A00AM"),
-              [&](const HttpResponse& r) {
-                  body = r.body;
-                  done = true;
-              },
-              [&](const HttpFailure&) { done = true; });
+    http.send(
+        HttpRequest::get(serverUrl + "/DataRequests/WebService.asmx/UpdateQuestionsSocial"
+                                     "?roots=%5B%5D&date=01%2F01%2F1970%2012%3A00%3A00AM"),
+        [&](const HttpResponse& r) {
+            body = r.body;
+            done = true;
+        },
+        [&](const HttpFailure&) { done = true; });
     const auto giveUp = Clock::now() + std::chrono::seconds(60);
     while (!done && Clock::now() < giveUp) {
         http.waitForActivity(10);
@@ -257,7 +259,8 @@ MergeFigures firstStart(const std::string& serverUrl) {
                 }
                 if (merging && !update.running() &&
                     update.executedCommands() == update.totalCommands()) {
-                    figures.mergeMs = std::chrono::duration<double, std::milli>(end - mergeStart).count();
+                    figures.mergeMs =
+                        std::chrono::duration<double, std::milli>(end - mergeStart).count();
                     figures.statements = update.executedCommands();
                     break;
                 }

@@ -3,8 +3,8 @@
 // start-up of the whole game, from nothing to the first drawn frame.
 
 #include "app/GameApp.h"
-#include "platform/layout/LayoutLibrary.h"
 #include "platform/files/AppFolders.h"
+#include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
 
 #include <benchmark/benchmark.h>
@@ -52,8 +52,8 @@ void SplashFrame(benchmark::State& state) {
         app.frame(33);
         app.render();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SplashFrame)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +66,8 @@ void BuildScreen(benchmark::State& state, const char* className) {
         state.SkipWithError(("the game did not start: " + error).c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(app.layouts().create(className));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app.layouts().create(className));
 }
 BENCHMARK_CAPTURE(BuildScreen, LoginScreen, "LoginScreen")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildScreen, InitialScreen, "InitialScreen")->Unit(benchmark::kMillisecond);

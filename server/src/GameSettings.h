@@ -1,5 +1,6 @@
 #pragma once
-// GameSettings: the fifteen tuning integers sent to the game by GetMobileSettings. The server also scores uploaded answers with them.
+// GameSettings: the fifteen tuning integers sent to the game by GetMobileSettings. The server also
+// scores uploaded answers with them.
 
 #include <array>
 #include <map>

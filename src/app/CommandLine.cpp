@@ -5,8 +5,7 @@
 namespace tribolan {
 namespace {
 
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
+template <class T> bool parseNumber(const std::string& text, T& out) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -66,10 +65,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (a == "--server") {
             if (!value(cl.serverUrl)) return std::nullopt;
             if (cl.serverUrl.rfind("http://", 0) != 0 && cl.serverUrl.rfind("https://", 0) != 0) {
-                error = "--server needs an http:// or https:// address, got \"" + cl.serverUrl + "\"";
+                error =
+                    "--server needs an http:// or https:// address, got \"" + cl.serverUrl + "\"";
                 return std::nullopt;
             }
-            while (!cl.serverUrl.empty() && cl.serverUrl.back() == '/') cl.serverUrl.pop_back();
+            while (!cl.serverUrl.empty() && cl.serverUrl.back() == '/')
+                cl.serverUrl.pop_back();
         } else if (a == "--show") {
             if (!value(cl.showClass)) return std::nullopt;
         } else if (a == "--screenshot") {

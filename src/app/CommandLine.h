@@ -26,7 +26,8 @@ struct CommandLine {
     bool checkLayouts = false;
 
     /// Parses argv; on failure returns nothing and sets error.
-    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args,
+                                            std::string& error);
     static std::string usage();
 };
 

@@ -46,8 +46,10 @@ void GameApp::loadSettings() {
     fs::path file = options_.settingsFile.empty() ? fs::path(dataDir_) / "settings.json"
                                                   : fs::path(options_.settingsFile);
     if (!options_.settingsFile.empty() || fs::exists(file)) settings_->loadFile(file);
-    for (const auto& [key, value] : options_.settings) settings_->set(key, value);
-    if (!options_.serverUrl.empty()) settings_->set(SettingsKeys::serverBaseUrl, options_.serverUrl);
+    for (const auto& [key, value] : options_.settings)
+        settings_->set(key, value);
+    if (!options_.serverUrl.empty())
+        settings_->set(SettingsKeys::serverBaseUrl, options_.serverUrl);
 }
 
 bool GameApp::init(std::string& error) {
@@ -111,15 +113,17 @@ void GameApp::makeServices() {
         webViews_ = std::make_unique<ScriptedWebViewFactory>();
         analytics_ = std::make_unique<RecordingTracker>();
     } else {
-        audio_ = options_.headless ? std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>())
-                                   : std::make_unique<SdlMixerAudio>();
+        audio_ = options_.headless
+                     ? std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>())
+                     : std::make_unique<SdlMixerAudio>();
         browser_ = std::make_shared<SdlBrowser>();
         SdlWindow* window = window_.get();
-        webViews_ = options_.headless
-                        ? std::unique_ptr<WebViewFactory>(std::make_unique<ScriptedWebViewFactory>())
-                        : makeDefaultWebViewFactory(browser_, [window] {
-                              return StageToScreen::forWindow(window->sdlWindow(), 1280, 720);
-                          });
+        webViews_ =
+            options_.headless
+                ? std::unique_ptr<WebViewFactory>(std::make_unique<ScriptedWebViewFactory>())
+                : makeDefaultWebViewFactory(browser_, [window] {
+                      return StageToScreen::forWindow(window->sdlWindow(), 1280, 720);
+                  });
         JsonLinesTracker::Options tracking;
         tracking.accountId = settings_->getString(SettingsKeys::analyticsAccountId);
         tracking.file = fs::path(dataDir_) / "analytics.jsonl";
@@ -179,11 +183,17 @@ void GameApp::frame(int64_t advanceMs) {
     if (!options_.headless) window_->present();
 }
 
-void GameApp::render() { window_->present(); }
+void GameApp::render() {
+    window_->present();
+}
 
-bool GameApp::running() const { return !quit_ && !window_->quitRequested(); }
+bool GameApp::running() const {
+    return !quit_ && !window_->quitRequested();
+}
 
-void GameApp::requestQuit() { quit_ = true; }
+void GameApp::requestQuit() {
+    quit_ = true;
+}
 
 bool GameApp::screenshot(const std::string& path, std::string& error) const {
     return Screenshot::save(*stage_, fonts_, path, 0xF3EDE4, &error);

@@ -48,8 +48,8 @@ DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error) c
             return nullptr;
         }
         if (found.size() > 1) {
-            error = "\"" + path + "\" names " + std::to_string(found.size()) + " objects (\"" + name +
-                    "\" is ambiguous)";
+            error = "\"" + path + "\" names " + std::to_string(found.size()) + " objects (\"" +
+                    name + "\" is ambiguous)";
             return nullptr;
         }
         current = found.front();
@@ -129,11 +129,13 @@ bool GameDriver::keyBack() {
 }
 
 void GameDriver::frames(int count) {
-    for (int i = 0; i < count; ++i) app_.frame(kFrameMs);
+    for (int i = 0; i < count; ++i)
+        app_.frame(kFrameMs);
 }
 
 void GameDriver::advance(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += kFrameMs) app_.frame(std::min(kFrameMs, ms - done));
+    for (int64_t done = 0; done < ms; done += kFrameMs)
+        app_.frame(std::min(kFrameMs, ms - done));
 }
 
 bool GameDriver::waitNet(int64_t maxRealMs) {

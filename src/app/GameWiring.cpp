@@ -69,9 +69,9 @@ ScreenFactories GameWiring::screens() {
                                             Constants::SHOW_GAME_LVL[level - 1]);
     };
     f.level = [](Engine& engine, const LevelSpec& spec) -> LevelControllerPtr {
-        auto screen = UnfinishedController::create(
-            engine, "Escritório — nível " + std::to_string(spec.level), "Voltar ao menu",
-            spec.previousEvent);
+        auto screen =
+            UnfinishedController::create(engine, "Escritório — nível " + std::to_string(spec.level),
+                                         "Voltar ao menu", spec.previousEvent);
         LevelController::setLastLevelScreen(screen->view());
         return screen;
     };

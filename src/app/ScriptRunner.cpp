@@ -34,7 +34,8 @@ Parsed parse(const std::string& line, size_t words) {
     std::getline(in, p.rest);
     size_t start = p.rest.find_first_not_of(" \t");
     p.rest = start == std::string::npos ? "" : p.rest.substr(start);
-    while (!p.rest.empty() && (p.rest.back() == '\r' || p.rest.back() == ' ')) p.rest.pop_back();
+    while (!p.rest.empty() && (p.rest.back() == '\r' || p.rest.back() == ' '))
+        p.rest.pop_back();
     return p;
 }
 
@@ -134,7 +135,8 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
             return false;
         }
         if (field->text() != p.rest) {
-            error = "\"" + p.words[0] + "\" shows \"" + field->text() + "\", not \"" + p.rest + "\"";
+            error =
+                "\"" + p.words[0] + "\" shows \"" + field->text() + "\", not \"" + p.rest + "\"";
             return false;
         }
         return true;

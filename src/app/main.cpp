@@ -25,7 +25,8 @@ constexpr int64_t kFrameMs = 1000 / 30;
 
 int checkLayouts(GameApp& app) {
     auto problems = LayoutChecker(app.layouts()).check();
-    for (const auto& p : problems) std::cerr << p << "\n";
+    for (const auto& p : problems)
+        std::cerr << p << "\n";
     if (problems.empty()) std::cout << "layouts: every instance the code reaches is there\n";
     return problems.empty() ? 0 : 1;
 }

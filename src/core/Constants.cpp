@@ -8,14 +8,13 @@
 namespace tribolan {
 
 std::function<int()> Constants::getDelayClosure(int channel) {
-    const int longestClose = std::max({getCloseDoorDelay(), getCloseEmailDelay(),
-                                       getClosePhoneDelay(), getCloseManagerDelay()});
+    const int longestClose = std::max(
+        {getCloseDoorDelay(), getCloseEmailDelay(), getClosePhoneDelay(), getCloseManagerDelay()});
     auto& state = Singleton::getInstance();
     const int cap = 2 * longestClose + 200;
-    const int questionTime =
-        channel >= 0 && channel < static_cast<int>(state.questionTimes.size())
-            ? state.questionTimes[channel]
-            : cap;
+    const int questionTime = channel >= 0 && channel < static_cast<int>(state.questionTimes.size())
+                                 ? state.questionTimes[channel]
+                                 : cap;
     // Fixed now: a later change of the question times does not reach this function.
     const int d = std::min(questionTime, cap);
     return [d] {

@@ -52,7 +52,9 @@ Engine::~Engine() {
     if (currentSlot() == this) currentSlot() = nullptr;
 }
 
-Engine* Engine::currentInstance() { return currentSlot(); }
+Engine* Engine::currentInstance() {
+    return currentSlot();
+}
 
 void Engine::start() {
     (void)kDeclared;
@@ -95,7 +97,8 @@ void Engine::showSplash() {
 }
 
 void Engine::showLogin() {
-    if (services_.analytics) services_.analytics->trackPageview(Constants::analyticsPage("Loading"));
+    if (services_.analytics)
+        services_.analytics->trackPageview(Constants::analyticsPage("Loading"));
     Singleton::getInstance().initTracker(this);
     if (!factories_.login) {
         TraceLog::write("No login screen factory");
@@ -104,9 +107,10 @@ void Engine::showLogin() {
     login_ = factories_.login(*this);
     if (!login_) return;
     const EventDispatcher* raiser = login_.get();
-    loginListeners_ += login_->addEventListener(
-        Constants::SHOW_MENU_SCREEN,
-        [this, raiser](const Event&) { customEventHandler(Constants::SHOW_MENU_SCREEN, raiser); });
+    loginListeners_ +=
+        login_->addEventListener(Constants::SHOW_MENU_SCREEN, [this, raiser](const Event&) {
+            customEventHandler(Constants::SHOW_MENU_SCREEN, raiser);
+        });
     addChild(login_);
 }
 
@@ -151,9 +155,9 @@ void Engine::customEventHandler(const std::string& event, const EventDispatcher*
     login_.reset();
 
     if (event == Constants::SHOW_MENU_SCREEN) {
-        showScreen(factories_.menu ? factories_.menu(*this) : nullptr, "menu",
-                   {Constants::SHOW_CHOOSE_CHAR, Constants::SHOW_INSTRUCTIONS,
-                    Constants::SHOW_CATEGORY});
+        showScreen(
+            factories_.menu ? factories_.menu(*this) : nullptr, "menu",
+            {Constants::SHOW_CHOOSE_CHAR, Constants::SHOW_INSTRUCTIONS, Constants::SHOW_CATEGORY});
         bool excluded = false;
         for (const char* k : kNoStatsKinds)
             if (raiserKind == k) excluded = true;
@@ -165,9 +169,9 @@ void Engine::customEventHandler(const std::string& event, const EventDispatcher*
         showScreen(factories_.instructions ? factories_.instructions(*this) : nullptr,
                    "instructions", {Constants::SHOW_MENU_SCREEN});
     } else if (event == Constants::SHOW_CATEGORY) {
-        showScreen(factories_.category ? factories_.category(*this) : nullptr, "category",
-                   {Constants::SHOW_GAME_LVL1, Constants::SHOW_GAME_LVL2,
-                    Constants::SHOW_GAME_LVL3});
+        showScreen(
+            factories_.category ? factories_.category(*this) : nullptr, "category",
+            {Constants::SHOW_GAME_LVL1, Constants::SHOW_GAME_LVL2, Constants::SHOW_GAME_LVL3});
         trackEvent("Exibir", "Tela de Categorias");
     } else if (event == Constants::SHOW_GAME_LVL1) {
         openLevel(1);
@@ -272,9 +276,9 @@ void Engine::showClosingScreen(const std::string& className) {
         if (auto back = closingLevelScreen_->getChildByName("btBack")) back->visible = false;
         addChild(closingLevelScreen_);
     }
-    auto screen =
-        services_.layouts ? std::dynamic_pointer_cast<Container>(services_.layouts->create(className))
-                          : nullptr;
+    auto screen = services_.layouts
+                      ? std::dynamic_pointer_cast<Container>(services_.layouts->create(className))
+                      : nullptr;
     currentView_ = screen;
     if (!screen) return;
     addChild(screen);
@@ -321,7 +325,9 @@ void Engine::trackEvent(const std::string& action, const std::string& label) {
         services_.analytics->trackEvent(Constants::analyticsCategory(), action, label);
 }
 
-bool Engine::leavePopupShown() const { return leavePopup_ && leavePopup_->shown(); }
+bool Engine::leavePopupShown() const {
+    return leavePopup_ && leavePopup_->shown();
+}
 
 void Engine::onKeyDown(const Event& event) {
     if (event.key != Key::Back || !leavePopup_) return;

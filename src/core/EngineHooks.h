@@ -13,8 +13,7 @@ struct EngineHooks {
     using ResultCallback = std::function<void(const DbResult&)>;
     /// Stores level and points (clearing the level points when asked) and makes the
     /// level the session's current level.
-    std::function<void(int playerId, int level, int points, bool clearLevelPoints,
-                       ResultCallback)>
+    std::function<void(int playerId, int level, int points, bool clearLevelPoints, ResultCallback)>
         storeLevel;
     /// Reads the player's last-active time (LAST_ACTIVE).
     std::function<void(int playerId, ResultCallback)> readLastActive;

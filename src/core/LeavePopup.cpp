@@ -22,7 +22,8 @@ bool LeavePopup::onBackKey() {
     host_.addChild(popup_);
     auto reject = Popups::button(*popup_, "btReject", "NÃO");
     auto accept = Popups::button(*popup_, "btAccept", "SIM");
-    if (reject) buttons_ += reject->addEventListener(events::CLICK, [this](const Event&) { close(); });
+    if (reject)
+        buttons_ += reject->addEventListener(events::CLICK, [this](const Event&) { close(); });
     if (accept)
         buttons_ += accept->addEventListener(events::CLICK, [this](const Event&) {
             close();

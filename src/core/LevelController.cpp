@@ -8,7 +8,9 @@ std::weak_ptr<Container>& lastScreenSlot() {
 }
 } // namespace
 
-std::shared_ptr<Container> LevelController::lastLevelScreen() { return lastScreenSlot().lock(); }
+std::shared_ptr<Container> LevelController::lastLevelScreen() {
+    return lastScreenSlot().lock();
+}
 
 void LevelController::setLastLevelScreen(const std::shared_ptr<Container>& screen) {
     lastScreenSlot() = screen;

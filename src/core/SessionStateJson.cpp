@@ -13,14 +13,16 @@ nlohmann::json dateJson(const std::optional<DateTime>& d) {
 
 nlohmann::json datesJson(const std::vector<std::optional<DateTime>>& list) {
     nlohmann::json j = nlohmann::json::array();
-    for (const auto& d : list) j.push_back(dateJson(d));
+    for (const auto& d : list)
+        j.push_back(dateJson(d));
     return j;
 }
 
 nlohmann::json libraryJson(const std::optional<std::vector<LibraryItem>>& list) {
     if (!list) return nullptr;
     nlohmann::json j = nlohmann::json::array();
-    for (const auto& item : *list) j.push_back({{"title", item.title}, {"url", item.url}});
+    for (const auto& item : *list)
+        j.push_back({{"title", item.title}, {"url", item.url}});
     return j;
 }
 
@@ -66,8 +68,8 @@ nlohmann::json toJson(const Singleton& s) {
     j["noBtText"] = s.noBtText;
     j["rightAnswerAcceptQ"] = s.rightAnswerAcceptQ;
     j["rootWrongAnswerFeedback"] = s.rootWrongAnswerFeedback;
-    j["rootImgString"] = s.rootImgString.size() > 64 ? s.rootImgString.substr(0, 64) + "..."
-                                                     : s.rootImgString;
+    j["rootImgString"] =
+        s.rootImgString.size() > 64 ? s.rootImgString.substr(0, 64) + "..." : s.rootImgString;
     j["rootCorrect"] = s.rootCorrect;
     j["nextStepQIds"] = s.nextStepQIds;
     j["questionStepId"] = s.questionStepId;
@@ -78,8 +80,8 @@ nlohmann::json toJson(const Singleton& s) {
     j["rightAnswer"] = s.rightAnswer;
     j["stepWrongAnsFeedBack"] = s.stepWrongAnsFeedBack;
     j["stepWrongAnsFeedBackArray"] = s.stepWrongAnsFeedBackArray;
-    j["stepImgString"] = s.stepImgString.size() > 64 ? s.stepImgString.substr(0, 64) + "..."
-                                                     : s.stepImgString;
+    j["stepImgString"] =
+        s.stepImgString.size() > 64 ? s.stepImgString.substr(0, 64) + "..." : s.stepImgString;
     j["libraryTXT"] = libraryJson(s.libraryTXT);
     j["libraryIMG"] = libraryJson(s.libraryIMG);
     j["libraryPPT"] = libraryJson(s.libraryPPT);

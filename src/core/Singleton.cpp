@@ -46,9 +46,13 @@ int asInt(const DbRow& row, const char* column, int current) {
 
 } // namespace
 
-Singleton::Singleton() { throw std::logic_error(kConstructionError); }
+Singleton::Singleton() {
+    throw std::logic_error(kConstructionError);
+}
 
-Singleton::Singleton(Token) { assignInitialValues(); }
+Singleton::Singleton(Token) {
+    assignInitialValues();
+}
 
 Singleton& Singleton::getInstance() {
     auto& s = slot();
@@ -73,7 +77,9 @@ void Singleton::assignInitialValues() {
                "Art. 180 do Código Penal", ""};
 }
 
-double Singleton::drawRandom() const { return random ? random->next() : 0.0; }
+double Singleton::drawRandom() const {
+    return random ? random->next() : 0.0;
+}
 
 void Singleton::initDB() {
     if (dbControl) return;
@@ -110,15 +116,14 @@ void Singleton::parseQuestionsNoDoor() {
         TraceLog::write("parseQuestionsNoDoor: no query installed");
         return;
     }
-    hooks.queryAvailableQuestions(categoryId, maximumQuestionsPerDay, currLvl,
-                                  [this](const DbResult& result) {
-                                      parseAvailQuestions(result);
-                                      avaibleNotManagerIds.insert(avaibleNotManagerIds.end(),
-                                                                  avaibleManagerIds.begin(),
-                                                                  avaibleManagerIds.end());
-                                      shuffle(avaibleNotManagerIds);
-                                      avaibleManagerIds.clear();
-                                  });
+    hooks.queryAvailableQuestions(
+        categoryId, maximumQuestionsPerDay, currLvl, [this](const DbResult& result) {
+            parseAvailQuestions(result);
+            avaibleNotManagerIds.insert(avaibleNotManagerIds.end(), avaibleManagerIds.begin(),
+                                        avaibleManagerIds.end());
+            shuffle(avaibleNotManagerIds);
+            avaibleManagerIds.clear();
+        });
 }
 
 void Singleton::parsePlayer(const DbResult& result) {

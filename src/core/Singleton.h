@@ -36,7 +36,8 @@ struct SessionHooks {
     /// Runs the query for the MATCH column of every PLAYER row.
     std::function<void(std::function<void(const DbResult&)>)> queryPlayerMatches;
     /// Runs the available-questions query (category, count, level).
-    std::function<void(int, int, int, std::function<void(const DbResult&)>)> queryAvailableQuestions;
+    std::function<void(int, int, int, std::function<void(const DbResult&)>)>
+        queryAvailableQuestions;
     /// Makes the analytics tracker (bound to a view; the account id is a setting).
     std::function<std::shared_ptr<AnalyticsTracker>()> makeTracker;
 };
@@ -138,8 +139,7 @@ public:
     /// Makes the database controller once (the shell calls it at start-up).
     void initDB();
     /// Puts a list into a random order, each comparison a fair coin.
-    template <class T>
-    void shuffle(std::vector<T>& list);
+    template <class T> void shuffle(std::vector<T>& list);
     bool hasLibrary() const;
     void parseAvailQuestions(const DbResult& result);
     void parseQuestionsNoDoor();

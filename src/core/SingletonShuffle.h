@@ -7,8 +7,7 @@
 
 namespace tribolan {
 
-template <class T>
-void Singleton::shuffle(std::vector<T>& list) {
+template <class T> void Singleton::shuffle(std::vector<T>& list) {
     if (list.size() < 2) return;
     std::vector<T> buffer(list.size());
     // Bottom-up merge sort: runs of width 1, 2, 4, ...
@@ -24,8 +23,10 @@ void Singleton::shuffle(std::vector<T>& list) {
                 else
                     buffer[k++] = list[j++];
             }
-            while (i < mid) buffer[k++] = list[i++];
-            while (j < hi) buffer[k++] = list[j++];
+            while (i < mid)
+                buffer[k++] = list[i++];
+            while (j < hi)
+                buffer[k++] = list[j++];
         }
         list.swap(buffer);
     }

@@ -42,7 +42,8 @@ void ChooseCharController::build() {
     if (auto male = Popups::button(*screen_, "btMale"))
         buttons_ += male->addEventListener(events::CLICK, [this](const Event&) { choose(true); });
     if (auto female = Popups::button(*screen_, "btFemale"))
-        buttons_ += female->addEventListener(events::CLICK, [this](const Event&) { choose(false); });
+        buttons_ +=
+            female->addEventListener(events::CLICK, [this](const Event&) { choose(false); });
     if (auto back = screen_->findDescendant("btBack")) back->visible = false;
     loading_ = screen_->findDescendant("loading");
     if (loading_) {

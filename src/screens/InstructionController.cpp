@@ -34,6 +34,8 @@ std::shared_ptr<InstructionController> InstructionController::create(Engine& eng
     return controller;
 }
 
-void InstructionController::dispose() { close_.clear(); }
+void InstructionController::dispose() {
+    close_.clear();
+}
 
 } // namespace tribolan

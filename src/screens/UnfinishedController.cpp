@@ -20,7 +20,8 @@ std::shared_ptr<UnfinishedController> UnfinishedController::create(Engine& engin
     controller->name = "UnfinishedController";
     controller->className = "UnfinishedController";
     if (auto* layouts = engine.services().layouts)
-        controller->view_ = std::dynamic_pointer_cast<Container>(layouts->create("UnfinishedScreen"));
+        controller->view_ =
+            std::dynamic_pointer_cast<Container>(layouts->create("UnfinishedScreen"));
     if (!controller->view_) {
         TraceLog::write("No UnfinishedScreen layout");
         return controller;

@@ -2,7 +2,9 @@
 
 namespace tribolan {
 namespace {
-const char* flag(bool b) { return b ? "true" : "false"; }
+const char* flag(bool b) {
+    return b ? "true" : "false";
+}
 } // namespace
 
 std::string AnswersUpload::build(int matchId, const std::vector<UploadRoot>& roots) {

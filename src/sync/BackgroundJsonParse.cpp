@@ -51,8 +51,7 @@ void BackgroundJsonParse::dispose(std::shared_ptr<nlohmann::json> value) {
 void BackgroundJsonParse::start(Scheduler& scheduler, std::string body, Done done) {
     auto task = std::make_shared<Task>();
     task->done = std::move(done);
-    task->result = std::async(std::launch::async,
-                              [text = std::move(body)] { return parse(text); });
+    task->result = std::async(std::launch::async, [text = std::move(body)] { return parse(text); });
     std::weak_ptr<Task> weak = task;
     task->poll = scheduler.onFrame([weak] {
         auto t = weak.lock();
@@ -66,7 +65,9 @@ void BackgroundJsonParse::start(Scheduler& scheduler, std::string body, Done don
     tasks().push_back(std::move(task));
 }
 
-size_t BackgroundJsonParse::pending() { return tasks().size(); }
+size_t BackgroundJsonParse::pending() {
+    return tasks().size();
+}
 
 void BackgroundJsonParse::waitForAny(int maxMs) {
     if (tasks().empty()) return;

@@ -4,7 +4,8 @@
 
 namespace tribolan {
 
-ConnectivitySubscription& ConnectivitySubscription::operator=(ConnectivitySubscription&& o) noexcept {
+ConnectivitySubscription&
+ConnectivitySubscription::operator=(ConnectivitySubscription&& o) noexcept {
     if (this != &o) {
         reset();
         id_ = o.id_;

@@ -46,7 +46,9 @@ InitialController::InitialController(Engine& engine, bool ui)
 
 InitialController::~InitialController() = default;
 
-std::shared_ptr<InitialController> InitialController::currentInstance() { return currentSlot(); }
+std::shared_ptr<InitialController> InitialController::currentInstance() {
+    return currentSlot();
+}
 
 void InitialController::resetForTests() {
     currentSlot().reset();
@@ -98,10 +100,9 @@ void InitialController::runSync() {
         updatePlayer();
     }
     updateCategories();
-    ServerEndpoints::fetchSettings(
-        [](const nlohmann::json* reply) {
-            if (reply) LocalQueries::insertSettings(*reply);
-        });
+    ServerEndpoints::fetchSettings([](const nlohmann::json* reply) {
+        if (reply) LocalQueries::insertSettings(*reply);
+    });
 }
 
 void InitialController::updateCategories() {
@@ -254,7 +255,8 @@ void InitialController::updatePlayer(bool resetAnswers, std::function<void()> co
     if (!isUniversityPlayer()) {
         std::vector<int> rootIds;
         if (!resetAnswers && answered)
-            for (const auto& row : *answered) rootIds.push_back(static_cast<int>(row.getInt("ID")));
+            for (const auto& row : *answered)
+                rootIds.push_back(static_cast<int>(row.getInt("ID")));
         updateQuestions(false, rootIds, true);
         return;
     }

@@ -39,7 +39,7 @@ public:
     static std::shared_ptr<InitialController> currentInstance();
     static void resetForTests();
 
-    int socialId = -1;       ///< the player's SOCIAL_NET_TYPE; -1 until the row is read
+    int socialId = -1; ///< the player's SOCIAL_NET_TYPE; -1 until the row is read
     bool readyToSync = false;
     std::string questionsJson; ///< the answers upload text last built
 

@@ -51,7 +51,8 @@ public:
         if (v.is_string()) return v.get<std::string>();
         return v.dump();
     }
-    static std::string textOr(const nlohmann::json& j, const char* key, const std::string& fb = "") {
+    static std::string textOr(const nlohmann::json& j, const char* key,
+                              const std::string& fb = "") {
         return text(j, key).value_or(fb);
     }
 };

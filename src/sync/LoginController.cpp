@@ -26,8 +26,8 @@ namespace tribolan {
 namespace {
 
 const bool kDeclared[] = {
-    LayoutRequirements::declare("LoginScreen", {"btnFacebook", "btnGPlus", "btnLogin",
-                                                "closeWebView", "loading", "sinal"}),
+    LayoutRequirements::declare(
+        "LoginScreen", {"btnFacebook", "btnGPlus", "btnLogin", "closeWebView", "loading", "sinal"}),
     LayoutRequirements::declare("LoginBox", {"inputName", "inputPassword", "btnLogin"}),
     LayoutRequirements::declare("LoginErrorBox", {"btnOk"}),
     LayoutRequirements::declare("PopUpInternet", {"text", "btOk"}),
@@ -42,12 +42,12 @@ std::string setting(const Engine& engine, std::string_view key) {
 }
 
 std::string trimSlash(std::string s) {
-    while (!s.empty() && s.back() == '/') s.pop_back();
+    while (!s.empty() && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
-template <class T>
-std::shared_ptr<T> piece(const Container& root, const std::string& name) {
+template <class T> std::shared_ptr<T> piece(const Container& root, const std::string& name) {
     auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
     if (!found) TraceLog::write(root.className + " has no " + name);
     return found;
@@ -63,7 +63,9 @@ std::shared_ptr<LoginController> LoginController::create(Engine& engine) {
     return controller;
 }
 
-LoginController::LoginController(Engine& engine) : ScreenController(engine) { (void)kDeclared; }
+LoginController::LoginController(Engine& engine) : ScreenController(engine) {
+    (void)kDeclared;
+}
 
 LoginController::~LoginController() {
     if (webView_) webView_->dispose();
@@ -121,9 +123,10 @@ void LoginController::start() {
     screen_->visible = false;
     Singleton& state = Singleton::getInstance();
     state.playerId = SaveFile::parseId(saved);
-    LocalQueries::fetchPlayerInfo2(state.playerId,
-                                   [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
-    LocalQueries::getLastTime(state.playerId, [this](const DbResult& r) { engine().handleNewDay(r); });
+    LocalQueries::fetchPlayerInfo2(
+        state.playerId, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
+    LocalQueries::getLastTime(state.playerId,
+                              [this](const DbResult& r) { engine().handleNewDay(r); });
     // The route to the menu waits for the shell to have taken this screen in.
     if (Scheduler* scheduler = engine().services().scheduler) {
         savedLoginRoute_ = scheduler->delay(0, [this] {
@@ -251,14 +254,15 @@ void LoginController::showErrorBox() {
     if (btnErrorOk_) {
         btnErrorOk_->setLabel("Ok");
         btnErrorOk_->restart();
-        boxButtons_ += btnErrorOk_->addEventListener(DynamicButton::ACTIVATED, [this](const Event&) {
-            boxButtons_.clear();
-            if (loading_) loading_->visible = false;
-            errorBox_->removeFromParent();
-            errorBox_->visible = false;
-            refreshDimmer();
-            armLoginButtons();
-        });
+        boxButtons_ +=
+            btnErrorOk_->addEventListener(DynamicButton::ACTIVATED, [this](const Event&) {
+                boxButtons_.clear();
+                if (loading_) loading_->visible = false;
+                errorBox_->removeFromParent();
+                errorBox_->visible = false;
+                refreshDimmer();
+                armLoginButtons();
+            });
     }
 }
 
@@ -478,7 +482,8 @@ void LoginController::showConnectionPopup(const std::string& text) {
                                                   [this](const Event&) { removePopup(); });
     } else if (auto plain = std::dynamic_pointer_cast<Button>(ok)) {
         plain->setLabel("Ok");
-        popupButtons_ += plain->addEventListener(events::CLICK, [this](const Event&) { removePopup(); });
+        popupButtons_ +=
+            plain->addEventListener(events::CLICK, [this](const Event&) { removePopup(); });
     }
 }
 
@@ -520,7 +525,8 @@ void LoginController::saveFile(const DbResult& rows) {
     SaveFile(engine().services().dataDir).write(id);
     Singleton& state = Singleton::getInstance();
     state.playerId = id;
-    LocalQueries::fetchPlayerInfo2(id, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
+    LocalQueries::fetchPlayerInfo2(
+        id, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
     if (menuShown_) return;
     menuShown_ = true;
     dispatchEvent(Constants::SHOW_MENU_SCREEN);

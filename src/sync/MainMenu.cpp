@@ -18,13 +18,12 @@ namespace tribolan {
 namespace {
 
 const bool kDeclared = LayoutRequirements::declare(
-    "InitialScreen", {"btContinue", "btNewGame", "btInstruction", "popUpN", "popUpN/btAccept",
-                      "popUpN/btReject", "popUpNewGameOffline", "popUpNewGameOffline/text",
-                      "popUpNewGameOffline/btOk", "loading", "syncError", "syncError/btOffline",
-                      "syncError/btRetry"});
+    "InitialScreen",
+    {"btContinue", "btNewGame", "btInstruction", "popUpN", "popUpN/btAccept", "popUpN/btReject",
+     "popUpNewGameOffline", "popUpNewGameOffline/text", "popUpNewGameOffline/btOk", "loading",
+     "syncError", "syncError/btOffline", "syncError/btRetry"});
 
-template <class T>
-std::shared_ptr<T> piece(const Container& root, const std::string& name) {
+template <class T> std::shared_ptr<T> piece(const Container& root, const std::string& name) {
     auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
     if (!found) TraceLog::write("InitialScreen has no " + name);
     return found;
@@ -32,7 +31,9 @@ std::shared_ptr<T> piece(const Container& root, const std::string& name) {
 
 } // namespace
 
-MainMenu::MainMenu(InitialController& owner) : owner_(owner) { (void)kDeclared; }
+MainMenu::MainMenu(InitialController& owner) : owner_(owner) {
+    (void)kDeclared;
+}
 
 void MainMenu::build() {
     LayoutLibrary* layouts = owner_.engine().services().layouts;
@@ -55,7 +56,8 @@ void MainMenu::build() {
     if (loading_) loading_->visible = owner_.locks().anyTaken();
 
     if (btNewGame_)
-        buttons_ += btNewGame_->addEventListener(events::CLICK, [this](const Event&) { onNewGame(); });
+        buttons_ +=
+            btNewGame_->addEventListener(events::CLICK, [this](const Event&) { onNewGame(); });
     if (btInstruction_)
         buttons_ += btInstruction_->addEventListener(events::CLICK, [this](const Event&) {
             pageView("Instruções");
@@ -163,12 +165,13 @@ void MainMenu::showSyncError(std::function<void()> onPlayOffline, std::function<
     syncError_->visible = true;
     syncErrorButtons_.clear();
     if (offline)
-        syncErrorButtons_ += offline->addEventListener(events::CLICK, [this, onPlayOffline](const Event&) {
-            syncErrorButtons_.clear();
-            syncError_->visible = false;
-            setLoadingVisible(false);
-            if (onPlayOffline) onPlayOffline();
-        });
+        syncErrorButtons_ +=
+            offline->addEventListener(events::CLICK, [this, onPlayOffline](const Event&) {
+                syncErrorButtons_.clear();
+                syncError_->visible = false;
+                setLoadingVisible(false);
+                if (onPlayOffline) onPlayOffline();
+            });
     if (retry)
         syncErrorButtons_ += retry->addEventListener(events::CLICK, [this, onRetry](const Event&) {
             syncErrorButtons_.clear();

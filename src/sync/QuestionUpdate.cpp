@@ -22,7 +22,9 @@ namespace {
 
 using OptText = SQLCreator::OptText;
 
-OptText text(const nlohmann::json& j, const char* key) { return JsonFields::text(j, key); }
+OptText text(const nlohmann::json& j, const char* key) {
+    return JsonFields::text(j, key);
+}
 
 OptText date(const nlohmann::json& j, const char* key) {
     auto raw = JsonFields::text(j, key);
@@ -41,7 +43,9 @@ void appendNewest(std::vector<std::optional<DateTime>>& list, const DbResult& re
     if (result && !result->empty()) list.push_back(result->front().getDate(column));
 }
 
-std::shared_ptr<DbController> database() { return Singleton::getInstance().dbControl; }
+std::shared_ptr<DbController> database() {
+    return Singleton::getInstance().dbControl;
+}
 
 } // namespace
 
@@ -71,7 +75,8 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
     if (auto db = database())
         db->getSetting(
             kMergePending, [&redoWhole](const nlohmann::json& v) { redoWhole = v == true; }, false);
-    if (redoWhole) TraceLog::write("Question update: the last merge did not finish; asking for all");
+    if (redoWhole)
+        TraceLog::write("Question update: the last merge did not finish; asking for all");
     if (updateSingleton && !redoWhole) {
         // The dates of a half-merged set are not read: the whole set is asked for.
         LocalQueries::fetchDatesRootInsert(
@@ -89,8 +94,8 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
                 state.playerIdExt = static_cast<int>(r->front().getInt("ID_EXT", -1));
         });
     std::optional<DateTime> newest;
-    for (const auto* list : {&state.rootDtInsert, &state.rootDtEdit, &state.stepDtInsert,
-                             &state.stepDtEdit})
+    for (const auto* list :
+         {&state.rootDtInsert, &state.rootDtEdit, &state.stepDtInsert, &state.stepDtEdit})
         for (const auto& d : *list)
             if (d && (!newest || *d > *newest)) newest = d;
     state.lastPlay = redoWhole ? std::nullopt : newest;
@@ -154,7 +159,8 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply) {
     });
     LocalQueries::fetchStepId([&](const DbResult& r) {
         if (r)
-            for (const auto& row : *r) localSteps.insert(row.getInt("ID"));
+            for (const auto& row : *r)
+                localSteps.insert(row.getInt("ID"));
     });
     // The merge takes the reply over (no copy of megabytes in this frame); the commands
     // read it as they run.
@@ -196,8 +202,8 @@ void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
     const bool known = localRoots.count(id) > 0;
     auto like = likes.find(id);
     const size_t before = queue_.size();
-    queue_.push_back({Command::Kind::Root, known, index, 0,
-                      known && like != likes.end() ? like->second : 0});
+    queue_.push_back(
+        {Command::Kind::Root, known, index, 0, known && like != likes.end() ? like->second : 0});
     // The root's reference entries are replaced: deleted at once, inserted in turn.
     LocalQueries::deleteReferenceLib(static_cast<int>(id));
     if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
@@ -219,7 +225,8 @@ Statement QuestionUpdate::build(const Command& command) const {
     const int64_t rootId = JsonFields::integerOr(root, "ID", 0);
     switch (command.kind) {
     case Command::Kind::Root: {
-        auto make = command.update ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
+        auto make =
+            command.update ? &SQLCreator::updateQuestionRoot : &SQLCreator::insertQuestionRoot;
         return (sql.*make)(
             rootId, JsonFields::flag(root, "ENABLED"), text(root, "TEXT"), text(root, "ANSWER_1"),
             text(root, "ANSWER_2"), JsonFields::integerOr(root, "ID_CATEGORY", 0),
@@ -238,16 +245,15 @@ Statement QuestionUpdate::build(const Command& command) const {
     case Command::Kind::Step: {
         const nlohmann::json& step = root["STEP_LIST"][command.item];
         auto make = command.update ? &SQLCreator::updateStep : &SQLCreator::insertStep;
-        return (sql.*make)(
-            JsonFields::integerOr(step, "ID", 0), text(step, "WRONG_ANS_1"),
-            text(step, "WRONG_ANS_2"), text(step, "WRONG_ANS_3"), text(step, "WRONG_ANS_4"),
-            text(step, "CORR_ANS"), text(step, "TITLE"),
-            JsonFields::integerOr(step, "ID_NEXT_STEP", 0),
-            JsonFields::integerOr(step, "ID_ROOT", 0), text(step, "PROPOSITION"),
-            text(step, "WRONG_ANS1_FEEDBACK"), text(step, "WRONG_ANS2_FEEDBACK"),
-            text(step, "WRONG_ANS3_FEEDBACK"), text(step, "WRONG_ANS4_FEEDBACK"),
-            text(step, "IMG_URL"), date(step, "DT_INSERT"), date(step, "DT_EDIT"),
-            isCorrect(step));
+        return (sql.*make)(JsonFields::integerOr(step, "ID", 0), text(step, "WRONG_ANS_1"),
+                           text(step, "WRONG_ANS_2"), text(step, "WRONG_ANS_3"),
+                           text(step, "WRONG_ANS_4"), text(step, "CORR_ANS"), text(step, "TITLE"),
+                           JsonFields::integerOr(step, "ID_NEXT_STEP", 0),
+                           JsonFields::integerOr(step, "ID_ROOT", 0), text(step, "PROPOSITION"),
+                           text(step, "WRONG_ANS1_FEEDBACK"), text(step, "WRONG_ANS2_FEEDBACK"),
+                           text(step, "WRONG_ANS3_FEEDBACK"), text(step, "WRONG_ANS4_FEEDBACK"),
+                           text(step, "IMG_URL"), date(step, "DT_INSERT"), date(step, "DT_EDIT"),
+                           isCorrect(step));
     }
     }
     return Statement();
@@ -275,7 +281,8 @@ void QuestionUpdate::commandRunner() {
     bool batchRan = false;
     auto runBatch = [&] {
         batchRan = true;
-        for (const auto& command : batch) runCommand(command);
+        for (const auto& command : batch)
+            runCommand(command);
     };
     if (db && db->transaction(runBatch)) return;
     if (!batchRan) {

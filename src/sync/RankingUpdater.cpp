@@ -44,10 +44,16 @@ void RankingSubscription::reset() {
     id_ = 0;
 }
 
-bool RankingUpdater::rankingUpdateLoopRunning() { return state().running; }
-int RankingUpdater::lastRankingPosition() { return state().lastPosition; }
+bool RankingUpdater::rankingUpdateLoopRunning() {
+    return state().running;
+}
+int RankingUpdater::lastRankingPosition() {
+    return state().lastPosition;
+}
 
-void RankingUpdater::resetRankingForTests() { state() = RankingState{}; }
+void RankingUpdater::resetRankingForTests() {
+    state() = RankingState{};
+}
 
 void RankingUpdater::startRankingUpdater() {
     if (state().running) return;
@@ -67,7 +73,9 @@ void RankingUpdater::startRankingUpdater() {
     }
 }
 
-void RankingUpdater::stopRankingUpdater() { state().running = false; }
+void RankingUpdater::stopRankingUpdater() {
+    state().running = false;
+}
 
 RankingSubscription RankingUpdater::addRankingListener(std::function<void(int)> listener) {
     if (!listener) return {};
@@ -76,7 +84,9 @@ RankingSubscription RankingUpdater::addRankingListener(std::function<void(int)> 
     return RankingSubscription(id);
 }
 
-void RankingUpdater::removeRankingListener(uint64_t id) { state().listeners.erase(id); }
+void RankingUpdater::removeRankingListener(uint64_t id) {
+    state().listeners.erase(id);
+}
 
 void RankingUpdater::poll() {
     if (state().university)
@@ -117,7 +127,8 @@ void RankingUpdater::rankingUpdateLoopSocial() {
 
 void RankingUpdater::tellListeners(int position) {
     std::vector<uint64_t> ids;
-    for (const auto& [id, fn] : state().listeners) ids.push_back(id);
+    for (const auto& [id, fn] : state().listeners)
+        ids.push_back(id);
     for (uint64_t id : ids) {
         auto it = state().listeners.find(id);
         if (it == state().listeners.end()) continue;

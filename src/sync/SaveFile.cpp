@@ -22,10 +22,12 @@ bool SaveFile::write(int playerId) const {
 
 int SaveFile::parseId(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     long long value = 0;
     bool any = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1000000000) {
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+           value < 1000000000) {
         value = value * 10 + (text[i] - '0');
         any = true;
         ++i;

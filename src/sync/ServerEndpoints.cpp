@@ -51,9 +51,9 @@ void ServerEndpoints::getCategoriesEnabled(ReplyCallback onReply) {
 
 void ServerEndpoints::getMatchInfo(int playerId, int matchId, ReplyCallback onReply) {
     WebServiceTransport::sendRequest(
-        WebServiceTransport::createUrl(endpoint("GetMatch"),
-                                       {"playerId", std::to_string(playerId), "matchMobile",
-                                        std::to_string(matchId)}),
+        WebServiceTransport::createUrl(
+            endpoint("GetMatch"),
+            {"playerId", std::to_string(playerId), "matchMobile", std::to_string(matchId)}),
         std::move(onReply));
 }
 

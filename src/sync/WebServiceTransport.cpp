@@ -72,9 +72,11 @@ void WebServiceTransport::configure(HttpClient* http, Scheduler* scheduler,
     s.http = http;
     s.scheduler = scheduler;
     s.baseUrl = baseUrl;
-    while (!s.baseUrl.empty() && s.baseUrl.back() == '/') s.baseUrl.pop_back();
+    while (!s.baseUrl.empty() && s.baseUrl.back() == '/')
+        s.baseUrl.pop_back();
     s.graphHost = graphHost;
-    while (!s.graphHost.empty() && s.graphHost.back() == '/') s.graphHost.pop_back();
+    while (!s.graphHost.empty() && s.graphHost.back() == '/')
+        s.graphHost.pop_back();
 }
 
 void WebServiceTransport::resetForTests() {
@@ -84,10 +86,18 @@ void WebServiceTransport::resetForTests() {
     loadingLocksCheck = nullptr;
 }
 
-const std::string& WebServiceTransport::baseUrl() { return state().baseUrl; }
-const std::string& WebServiceTransport::graphHost() { return state().graphHost; }
-HttpClient* WebServiceTransport::http() { return state().http; }
-Scheduler* WebServiceTransport::scheduler() { return state().scheduler; }
+const std::string& WebServiceTransport::baseUrl() {
+    return state().baseUrl;
+}
+const std::string& WebServiceTransport::graphHost() {
+    return state().graphHost;
+}
+HttpClient* WebServiceTransport::http() {
+    return state().http;
+}
+Scheduler* WebServiceTransport::scheduler() {
+    return state().scheduler;
+}
 
 std::string WebServiceTransport::createUrl(const std::string& baseUrl,
                                            const std::vector<std::string>& pairs) {
@@ -119,7 +129,8 @@ void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& in
     }
     // A listener may add or remove listeners: call a snapshot, skipping removed ones.
     std::vector<uint64_t> ids;
-    for (const auto& [id, fn] : s.listeners) ids.push_back(id);
+    for (const auto& [id, fn] : s.listeners)
+        ids.push_back(id);
     const bool value = connected;
     for (uint64_t id : ids) {
         auto it = s.listeners.find(id);
@@ -135,8 +146,8 @@ void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& in
     }
 }
 
-ConnectivitySubscription WebServiceTransport::addConnectivityListener(
-    std::function<void(bool)> listener) {
+ConnectivitySubscription
+WebServiceTransport::addConnectivityListener(std::function<void(bool)> listener) {
     if (!listener) return {};
     auto& s = state();
     uint64_t id = s.nextListenerId++;
@@ -151,9 +162,13 @@ ConnectivitySubscription WebServiceTransport::addConnectivityListener(
     return ConnectivitySubscription(id);
 }
 
-void WebServiceTransport::removeConnectivityListener(uint64_t id) { state().listeners.erase(id); }
+void WebServiceTransport::removeConnectivityListener(uint64_t id) {
+    state().listeners.erase(id);
+}
 
-size_t WebServiceTransport::connectivityListenerCount() { return state().listeners.size(); }
+size_t WebServiceTransport::connectivityListenerCount() {
+    return state().listeners.size();
+}
 
 void WebServiceTransport::emptyRequisition(ReplyCallback onReply, FailureCallback onFailure) {
     sendRequest(createUrl(baseUrl() + kProbePath, {}), std::move(onReply), std::move(onFailure),
@@ -196,8 +211,8 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
                     });
                 return;
             }
-            auto parsed =
-                std::make_shared<nlohmann::json>(nlohmann::json::parse(response.body, nullptr, false));
+            auto parsed = std::make_shared<nlohmann::json>(
+                nlohmann::json::parse(response.body, nullptr, false));
             if (parsed->is_discarded()) parsed.reset();
             complete(std::move(parsed), response.body);
         },

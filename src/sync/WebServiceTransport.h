@@ -53,8 +53,8 @@ public:
     /// menu's overlays and the listeners from `connected`.
     static void updateConnectivityAnim(const std::shared_ptr<Clip>& indicator = nullptr);
     /// Registers a listener and calls it at once with `connected`; empty ones are ignored.
-    [[nodiscard]] static ConnectivitySubscription addConnectivityListener(
-        std::function<void(bool)> listener);
+    [[nodiscard]] static ConnectivitySubscription
+    addConnectivityListener(std::function<void(bool)> listener);
     static void removeConnectivityListener(uint64_t id);
     static size_t connectivityListenerCount();
 

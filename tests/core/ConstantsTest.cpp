@@ -25,9 +25,9 @@ struct DelayCase {
 
 TEST_F(ConstantsTest, ArrivalDelayIsHalfToWholeOfTheCappedQuestionTime) {
     const DelayCase cases[] = {
-        {4000, 0.0, 2000},      {4000, 0.99975, 3999},  // below the cap: 2000..3999
-        {60000, 0.0, 5100},     {60000, 0.9999, 10199}, // capped at 10200
-        {28500, 0.5, 7650},     {1, 0.999, 0},          // 0.5 x 1 x (1 + r) truncates to 0
+        {4000, 0.0, 2000},  {4000, 0.99975, 3999},  // below the cap: 2000..3999
+        {60000, 0.0, 5100}, {60000, 0.9999, 10199}, // capped at 10200
+        {28500, 0.5, 7650}, {1, 0.999, 0},          // 0.5 x 1 x (1 + r) truncates to 0
         {10200, 0.0, 5100},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
+#include "core/Engine.h"
 #include "core/CaseScoreDisplay.h"
 #include "core/Constants.h"
-#include "core/Engine.h"
 #include "core/LevelController.h"
 #include "core/NamePlate.h"
 #include "core/Singleton.h"
@@ -339,8 +339,9 @@ TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
     auto score = std::dynamic_pointer_cast<ScoreStandIn>(levelView->findDescendant("scoreCases"));
     EXPECT_EQ(score->won, 5);
     EXPECT_EQ(score->lost, 2);
-    EXPECT_EQ(std::dynamic_pointer_cast<PlateStandIn>(levelView->findDescendant("playerName"))->name,
-              "Ana");
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<PlateStandIn>(levelView->findDescendant("playerName"))->name,
+        "Ana");
     EXPECT_FALSE(levelView->getChildByName("btBack")->visible);
 
     click(closing, "btBack");
@@ -362,7 +363,8 @@ TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
     startEngine();
     EXPECT_TRUE(stage->keyDown(Key::Back)); // kept from the system
     ASSERT_TRUE(engine->leavePopupShown());
-    auto popup = std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
+    auto popup =
+        std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
     ASSERT_EQ(popup->className, "PopUpClose");
     EXPECT_EQ(std::dynamic_pointer_cast<Button>(popup->findDescendant("btReject"))->label(), "NÃO");
     EXPECT_EQ(std::dynamic_pointer_cast<Button>(popup->findDescendant("btAccept"))->label(), "SIM");
@@ -378,7 +380,8 @@ TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(stage->keyDown(Key::Back));
     ASSERT_TRUE(engine->leavePopupShown());
-    auto second = std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
+    auto second =
+        std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
     EXPECT_NE(second, popup);
     click(second, "btAccept");
     EXPECT_EQ(quits, 1);
@@ -387,14 +390,16 @@ TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
 TEST_F(EngineTest, ActivationAppliesTheNewDayRule) {
     startEngine();
     clock.setLocalNow({2026, 3, 10, 18, 0, 0});
-    lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 9, 0, 0}}})});
+    lastActive =
+        DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 9, 0, 0}}})});
     stage->activate();
     EXPECT_EQ(dayResets, 0); // nobody logged in
     state().playerId = 1;
     stage->activate();
     EXPECT_EQ(dayResets, 1);
     EXPECT_EQ(playerReads, 1);
-    lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 10, 1, 0}}})});
+    lastActive =
+        DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", DateTime{2026, 3, 10, 10, 1, 0}}})});
     stage->activate();
     EXPECT_EQ(dayResets, 1); // 18:00 is not yet 8 hours after 10:01
     lastActive = DbResult(std::vector<DbRow>{DbRow({{"LAST_ACTIVE", dbNull()}})});

@@ -11,8 +11,12 @@
 namespace tribolan {
 namespace {
 
-DbRow row(std::map<std::string, DbValue> values) { return DbRow(std::move(values)); }
-DbResult rows(std::vector<DbRow> r) { return r; }
+DbRow row(std::map<std::string, DbValue> values) {
+    return DbRow(std::move(values));
+}
+DbResult rows(std::vector<DbRow> r) {
+    return r;
+}
 
 class SingletonTest : public ::testing::Test {
 protected:
@@ -37,7 +41,8 @@ TEST_F(SingletonTest, OtherConstructionIsRefused) {
         Singleton other;
         FAIL() << "constructed a second Singleton";
     } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Error: you can't instantiate a Singleton. Use getInstance() instead.");
+        EXPECT_STREQ(e.what(),
+                     "Error: you can't instantiate a Singleton. Use getInstance() instead.");
     }
     EXPECT_EQ(&Singleton::getInstance(), &Singleton::getInstance());
 }

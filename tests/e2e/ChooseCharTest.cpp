@@ -17,7 +17,9 @@ struct NewGameCase {
     const char* sex;
 };
 
-void PrintTo(const NewGameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NewGameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChooseCharTest : public ::testing::TestWithParam<NewGameCase> {};
 
@@ -46,7 +48,8 @@ TEST_P(ChooseCharTest, NewGameReachesTheCategoryScreenWithAFreshStart) {
     ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
     // A university player's first synchronisation already opened a match on the server,
     // which the new game replaces after asking.
-    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpN") || h.visible("ChooseCharScreen"); }));
+    ASSERT_TRUE(h.runUntil(
+        [&] { return h.visible("InitialScreen/popUpN") || h.visible("ChooseCharScreen"); }));
     EXPECT_EQ(h.visible("InitialScreen/popUpN"), c.university);
     if (c.university) {
         ASSERT_TRUE(h.tap("InitialScreen/popUpN/btAccept")) << h.lastError();
@@ -105,14 +108,15 @@ TEST(ChooseCharSecondTapTest, ASecondChoiceWhileSettingUpWins) {
     ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
     EXPECT_FALSE(h.state().isMan);
     EXPECT_EQ(playerRow(h).getText("SEX_CHAR"), "F");
-    EXPECT_EQ(h.tracker().eventCount("Game Android", "Exibir"), 1) << "the category screen was opened twice";
+    EXPECT_EQ(h.tracker().eventCount("Game Android", "Exibir"), 1)
+        << "the category screen was opened twice";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Players, ChooseCharTest,
-    ::testing::Values(NewGameCase{"UniversityFemale", true, "btFemale", false, "F"},
-                      NewGameCase{"FacebookMale", false, "btMale", true, "M"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Players, ChooseCharTest,
+                         ::testing::Values(NewGameCase{"UniversityFemale", true, "btFemale", false,
+                                                       "F"},
+                                           NewGameCase{"FacebookMale", false, "btMale", true, "M"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tribolan::testing

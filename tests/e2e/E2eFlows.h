@@ -38,7 +38,8 @@ inline constexpr const char* kPassword = "direito2014";
 
 /// The three login buttons exist and react.
 inline bool loginButtonsArmed(GameHarness& h) {
-    for (const char* name : {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"}) {
+    for (const char* name :
+         {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"}) {
         auto button = std::dynamic_pointer_cast<DynamicButton>(h.find(name));
         if (!button || !button->armed() || !button->visibleOnStage()) return false;
     }
@@ -46,18 +47,23 @@ inline bool loginButtonsArmed(GameHarness& h) {
 }
 
 /// The login screen waits for the player.
-inline bool loginShown(GameHarness& h) { return h.visible("LoginScreen") && loginButtonsArmed(h); }
+inline bool loginShown(GameHarness& h) {
+    return h.visible("LoginScreen") && loginButtonsArmed(h);
+}
 
 inline bool reachLogin(GameHarness& h) {
     return h.runUntil([&] { return loginShown(h); }, 60000);
 }
 
-inline bool menuShown(GameHarness& h) { return h.visible("InitialScreen"); }
+inline bool menuShown(GameHarness& h) {
+    return h.visible("InitialScreen");
+}
 
 /// The category screen is up. It is a stand-in for now (an UnfinishedController titled
 /// "Categorias"); its button goes on to the office.
 inline bool categoryShown(GameHarness& h) {
-    return h.visible("UnfinishedController") && h.text("UnfinishedController/title") == "Categorias";
+    return h.visible("UnfinishedController") &&
+           h.text("UnfinishedController/title") == "Categorias";
 }
 
 /// An office level is up (its stand-in), with its way back to the menu.
@@ -65,7 +71,6 @@ inline bool levelShown(GameHarness& h) {
     return h.visible("UnfinishedController") &&
            h.text("UnfinishedController/title").rfind("Escritório", 0) == 0;
 }
-
 
 /// The main menu is up and its synchronisation has ended (no lock taken).
 inline bool menuIdle(GameHarness& h) {
@@ -100,7 +105,8 @@ inline std::map<std::string, std::string> queryOf(const std::string& url) {
     if (q == std::string::npos) return out;
     std::string query = url.substr(q + 1);
     if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
-    for (const auto& [k, v] : UrlCodec::parseQueryString(query)) out[k] = v;
+    for (const auto& [k, v] : UrlCodec::parseQueryString(query))
+        out[k] = v;
     return out;
 }
 
@@ -165,8 +171,8 @@ inline bool facebookLogin(GameHarness& h, const std::string& name = "Maria Clara
 /// loopback receiver. The last step runs on its own thread, since the receiver answers
 /// only from the game's frames; the future holds the receiver's HTTP status.
 struct GoogleConsent {
-    std::string redirect;        ///< the provider's Location header
-    std::future<int> callback;   ///< the receiver's answer to the browser
+    std::string redirect;      ///< the provider's Location header
+    std::future<int> callback; ///< the receiver's answer to the browser
 };
 
 inline GoogleConsent answerGoogleConsent(GameHarness& h, const std::string& authUrl,
@@ -181,7 +187,8 @@ inline GoogleConsent answerGoogleConsent(GameHarness& h, const std::string& auth
         return out;
     }
     httplib::Params form;
-    for (const auto& [k, v] : queryOf(authUrl)) form.emplace(k, v);
+    for (const auto& [k, v] : queryOf(authUrl))
+        form.emplace(k, v);
     form.emplace("name", name);
     form.emplace("email", email);
     form.emplace("action", action);
@@ -214,11 +221,13 @@ inline int finishGoogleRedirect(GameHarness& h, GoogleConsent& consent) {
 
 /// The server answered exactly `count` requests of the endpoint. The server writes its
 /// line just after the reply has gone out, so a line still missing gets a few frames.
-inline ::testing::AssertionResult requestsAre(GameHarness& h, const std::string& endpoint, int count) {
+inline ::testing::AssertionResult requestsAre(GameHarness& h, const std::string& endpoint,
+                                              int count) {
     h.runUntil([&] { return h.requestsTo(endpoint) >= count; }, 2000);
     const int got = h.requestsTo(endpoint);
     if (got == count) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << endpoint << " was asked " << got << " times, not " << count;
+    return ::testing::AssertionFailure()
+           << endpoint << " was asked " << got << " times, not " << count;
 }
 
 inline std::string buttonLabel(GameHarness& h, const std::string& path) {

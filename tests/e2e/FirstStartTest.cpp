@@ -24,7 +24,8 @@ constexpr const char* kNeedsInternet =
 
 nlohmann::json setting(GameHarness& h, const std::string& name) {
     nlohmann::json value = "<not read>";
-    if (auto db = h.state().dbControl) db->getSetting(name, [&](const nlohmann::json& v) { value = v; });
+    if (auto db = h.state().dbControl)
+        db->getSetting(name, [&](const nlohmann::json& v) { value = v; });
     return value;
 }
 
@@ -36,8 +37,9 @@ int64_t countRows(GameHarness& h, const std::string& table) {
 /// Every case the server has, asked the way a social player's update asks.
 size_t serverCaseCount(GameHarness& h) {
     httplib::Client client(h.serverRoot());
-    auto reply = client.Get("/tribolan/DataRequests/WebService.asmx/UpdateQuestionsSocial?roots=%5B%5D"
-                            "&date=01%2F01%2F2000%2012%3A00%3A00AM");
+    auto reply =
+        client.Get("/tribolan/DataRequests/WebService.asmx/UpdateQuestionsSocial?roots=%5B%5D"
+                   "&date=01%2F01%2F2000%2012%3A00%3A00AM");
     if (!reply || reply->status != 200) return 0;
     auto list = nlohmann::json::parse(reply->body, nullptr, false);
     return list.is_array() ? list.size() : 0;

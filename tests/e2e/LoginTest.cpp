@@ -17,7 +17,9 @@ namespace {
 const std::string kNoGooglePlus =
     "Essa conta não é vinculada ao Google+.\nTente novamente com uma conta Google+";
 
-bool errorBoxShown(GameHarness& h) { return h.visible("LoginErrorBox"); }
+bool errorBoxShown(GameHarness& h) {
+    return h.visible("LoginErrorBox");
+}
 
 // --- university ---------------------------------------------------------------------
 
@@ -31,7 +33,8 @@ TEST(LoginTest, UniversityLoginWritesTheSaveFileAndShowsTheMenu) {
     EXPECT_EQ(buttonLabel(h, "LoginBox/btnLogin"), "Logar");
     EXPECT_EQ(buttonLabel(h, "LoginScreen/btnLogin"), "SIA");
     // While the box is up the other login buttons do not react.
-    EXPECT_FALSE(std::dynamic_pointer_cast<DynamicButton>(h.find("LoginScreen/btnFacebook"))->armed());
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<DynamicButton>(h.find("LoginScreen/btnFacebook"))->armed());
 
     ASSERT_TRUE(h.type("LoginBox/inputName", kRegNum));
     ASSERT_TRUE(h.type("LoginBox/inputPassword", kPassword));
@@ -42,7 +45,8 @@ TEST(LoginTest, UniversityLoginWritesTheSaveFileAndShowsTheMenu) {
     EXPECT_TRUE(h.visible("LoginScreen/loading"));
     EXPECT_EQ(h.text("LoginBox/inputName"), "");
     EXPECT_EQ(h.text("LoginBox/inputPassword"), "");
-    for (const char* name : {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"})
+    for (const char* name :
+         {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"})
         EXPECT_TRUE(std::dynamic_pointer_cast<DynamicButton>(h.find(name))->armed()) << name;
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "no main menu after the login";
 
@@ -107,7 +111,9 @@ struct NewDayCase {
     bool resets;
 };
 
-void PrintTo(const NewDayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NewDayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SavedLoginNewDayTest : public ::testing::TestWithParam<NewDayCase> {};
 
@@ -116,7 +122,8 @@ TEST_P(SavedLoginNewDayTest, ResetsTheDailyCountOnlyOnANewDay) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
     ASSERT_TRUE(waitMenuIdle(h));
-    h.query("UPDATE PLAYER SET LAST_ACTIVE = ?, DAILY_QUESTIONS = 7", {dbText(c.lastReset.toIsoString())});
+    h.query("UPDATE PLAYER SET LAST_ACTIVE = ?, DAILY_QUESTIONS = 7",
+            {dbText(c.lastReset.toIsoString())});
     ASSERT_EQ(playerRow(h).getInt("DAILY_QUESTIONS"), 7);
     h.restart();
     h.app().virtualClock()->setLocalNow(c.now); // before the splash has ended
@@ -144,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         NewDayCase{"EightHoursLater", {2026, 3, 2, 9, 30, 0}, {2026, 3, 2, 17, 30, 0}, true},
         NewDayCase{"AMinuteShort", {2026, 3, 2, 9, 30, 0}, {2026, 3, 2, 17, 29, 0}, false},
         NewDayCase{"EarlyNextMorning", {2026, 3, 2, 22, 0, 0}, {2026, 3, 3, 6, 0, 0}, true},
-        NewDayCase{"NextMorningBeforeEight", {2026, 3, 2, 23, 10, 0}, {2026, 3, 3, 7, 5, 0}, false}),
+        NewDayCase{
+            "NextMorningBeforeEight", {2026, 3, 2, 23, 10, 0}, {2026, 3, 3, 7, 5, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoginTest, SecondLoginAfterLosingTheSaveFileKeepsTheOlderRow) {
@@ -179,7 +187,9 @@ struct RefusedLogin {
     bool sent; ///< the server is asked at all
 };
 
-void PrintTo(const RefusedLogin& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedLogin& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedLoginTest : public ::testing::TestWithParam<RefusedLogin> {};
 
@@ -226,8 +236,9 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
     const std::string host = h.serverUrl() + "/fake/facebook";
     const std::string success = host + "/connect/login_success.html";
     EXPECT_EQ(view->lastRequestedURL(),
-              host + "/dialog/oauth?client_id=123456789012345&display=touch&response_type=token"
-                     "&scope=public_profile,email&redirect_uri=" +
+              host +
+                  "/dialog/oauth?client_id=123456789012345&display=touch&response_type=token"
+                  "&scope=public_profile,email&redirect_uri=" +
                   UrlCodec::encodeURIComponent(success));
     EXPECT_EQ(view->viewport().x, LoginController::kWebViewX);
     EXPECT_EQ(view->viewport().width, LoginController::kWebViewW);
@@ -250,8 +261,8 @@ TEST(LoginTest, FacebookLoginTakesTheTokenFromTheDialogsRedirect) {
     const std::string location = answerFacebookDialog(h, view->lastRequestedURL(), "allow",
                                                       "Maria Clara Dias", "maria.dias@example.org");
     ASSERT_EQ(location.rfind(success + "#access_token=", 0), 0u) << location;
-    const std::string token =
-        UrlCodec::find(UrlCodec::parseQueryString(location.substr(location.find('#') + 1)), "access_token");
+    const std::string token = UrlCodec::find(
+        UrlCodec::parseQueryString(location.substr(location.find('#') + 1)), "access_token");
     ASSERT_FALSE(token.empty());
     TraceLog::startCapture();
     view->changeLocation(location);
@@ -297,11 +308,13 @@ void expectEveryLoginButtonWorks(GameHarness& h) {
 // the fragment, no token), or the Graph refuses the token.
 struct FacebookFailure {
     const char* name;
-    bool cancelled;  ///< else a token the Graph does not know
-    int graphCalls;  ///< how often the Graph is asked
+    bool cancelled; ///< else a token the Graph does not know
+    int graphCalls; ///< how often the Graph is asked
 };
 
-void PrintTo(const FacebookFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FacebookFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FacebookFailureTest : public ::testing::TestWithParam<FacebookFailure> {};
 
@@ -366,7 +379,9 @@ struct GoogleCase {
     bool reachesMenu;
 };
 
-void PrintTo(const GoogleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoogleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GoogleLoginTest : public ::testing::TestWithParam<GoogleCase> {};
 
@@ -386,7 +401,8 @@ TEST_P(GoogleLoginTest, CompletesTheGrantInTheBrowser) {
     EXPECT_EQ(params["code_challenge_method"], "S256");
     EXPECT_EQ(params["redirect_uri"].rfind("http://127.0.0.1:", 0), 0u);
     EXPECT_NE(params["scope"].find("/auth/plus.profile.emails.read"), std::string::npos);
-    EXPECT_EQ(authUrl.find("tribolan-local-secret"), std::string::npos) << "the secret is in the URL";
+    EXPECT_EQ(authUrl.find("tribolan-local-secret"), std::string::npos)
+        << "the secret is in the URL";
     EXPECT_TRUE(h.visible("LoginScreen/closeWebView"));
     EXPECT_FALSE(loginButtonsArmed(h));
 
@@ -416,7 +432,8 @@ TEST_P(GoogleLoginTest, CompletesTheGrantInTheBrowser) {
     const std::string code = queryOf(consent.redirect)["code"];
     ASSERT_FALSE(code.empty());
     EXPECT_FALSE(TraceLog::capturedContains(code)) << "the code reached the trace log";
-    EXPECT_FALSE(TraceLog::capturedContains("tribolan-local-secret")) << "the client secret reached the trace log";
+    EXPECT_FALSE(TraceLog::capturedContains("tribolan-local-secret"))
+        << "the client secret reached the trace log";
     TraceLog::stopCapture();
 }
 
@@ -445,8 +462,8 @@ TEST(LoginTest, TryingGoogleAgainTakesThePopupAwayAndKeepsTheCloseButton) {
     if (h.find("PopUpInternet")) {
         ASSERT_TRUE(h.tap("PopUpInternet/btOk")) << h.lastError();
     }
-    ASSERT_TRUE(h.tap("LoginScreen/closeWebView")) << "no way to end the login under way: "
-                                                   << h.lastError();
+    ASSERT_TRUE(h.tap("LoginScreen/closeWebView"))
+        << "no way to end the login under way: " << h.lastError();
     EXPECT_TRUE(loginButtonsArmed(h));
 }
 

@@ -17,11 +17,13 @@ constexpr const char* kOfflineNewGame =
 /// From the menu, a new game with a male intern, to the category screen.
 bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/btMale") {
     if (!h.tap("InitialScreen/btNewGame")) return failed(h.lastError());
-    if (!h.runUntil([&] { return h.visible("ChooseCharScreen") || h.visible("InitialScreen/popUpN"); }))
+    if (!h.runUntil(
+            [&] { return h.visible("ChooseCharScreen") || h.visible("InitialScreen/popUpN"); }))
         return failed("the new-game button led nowhere");
     if (h.visible("InitialScreen/popUpN") && !h.tap("InitialScreen/popUpN/btAccept"))
         return failed(h.lastError());
-    if (!h.runUntil([&] { return h.visible("ChooseCharScreen"); })) return failed("no character choice");
+    if (!h.runUntil([&] { return h.visible("ChooseCharScreen"); }))
+        return failed("no character choice");
     if (!h.tap(choice)) return failed(h.lastError());
     if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
     return true;
@@ -37,7 +39,8 @@ bool reopenGame(GameHarness& h) {
 /// Shows the menu anew (by way of the instructions), which synchronises again.
 bool rebuildMenu(GameHarness& h) {
     if (!h.tap("InitialScreen/btInstruction")) return failed(h.lastError());
-    if (!h.runUntil([&] { return h.visible("InstructionScreen"); })) return failed("no instructions");
+    if (!h.runUntil([&] { return h.visible("InstructionScreen"); }))
+        return failed("no instructions");
     if (!h.tap("InstructionScreen/btClose")) return failed(h.lastError());
     return h.runUntil([&] { return menuShown(h); }) || failed("no menu after the instructions");
 }
@@ -107,7 +110,9 @@ TEST(MainMenuTest, UniversityPlayerWithoutAMatchLosesContinueOnceTheMatchRecordA
 
 enum class SyncChoice { PlayOffline, Retry };
 
-void PrintTo(SyncChoice c, std::ostream* os) { *os << (c == SyncChoice::PlayOffline ? "Jogar" : "Tentar"); }
+void PrintTo(SyncChoice c, std::ostream* os) {
+    *os << (c == SyncChoice::PlayOffline ? "Jogar" : "Tentar");
+}
 
 class SyncErrorTest : public ::testing::TestWithParam<SyncChoice> {};
 
@@ -121,7 +126,8 @@ TEST_P(SyncErrorTest, OffersJogarAndTentarWhenTheServerIsGone) {
 
     h.stopServer();
     ASSERT_TRUE(rebuildMenu(h));
-    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/syncError"); })) << "no sync-error box";
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/syncError"); }))
+        << "no sync-error box";
     EXPECT_EQ(buttonLabel(h, "InitialScreen/syncError/btOffline"), "Jogar");
     EXPECT_EQ(buttonLabel(h, "InitialScreen/syncError/btRetry"), "Tentar");
     // Every request of the failed synchronisation has come back.

@@ -107,7 +107,10 @@ TEST(RealWebViewTest, FacebookLoginInTheEmbeddedBrowser) {
         std::string display, wayland;
         bool hadDisplay, hadWayland;
         ~Restore() {
-            if (hadDisplay) setenv("DISPLAY", display.c_str(), 1); else unsetenv("DISPLAY");
+            if (hadDisplay)
+                setenv("DISPLAY", display.c_str(), 1);
+            else
+                unsetenv("DISPLAY");
             if (hadWayland) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
         }
     } restore{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "",
@@ -130,7 +133,8 @@ TEST(RealWebViewTest, FacebookLoginInTheEmbeddedBrowser) {
         // The browser works in real time, in a process of its own: frames run until the
         // condition holds or maxRealMs of real time have passed.
         auto until = [&](const std::function<bool()>& condition, int64_t maxRealMs = 30000) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxRealMs);
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(maxRealMs);
             while (std::chrono::steady_clock::now() < end) {
                 factory.pumpEvents();
                 if (condition()) return true;

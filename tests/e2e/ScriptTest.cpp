@@ -36,7 +36,8 @@ fs::path programPath() {
 
 std::string quoted(const std::string& arg) {
     std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : arg)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -47,14 +48,16 @@ struct RunResult {
 
 RunResult run(const std::vector<std::string>& args) {
     std::string command;
-    for (const auto& a : args) command += quoted(a) + " ";
+    for (const auto& a : args)
+        command += quoted(a) + " ";
     command += "2>&1";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
     size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
@@ -71,7 +74,8 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '-'; // parameterised names hold a slash
-        root_ = fs::temp_directory_path() / ("tribolan-script-" + std::to_string(::getpid()) + "-" + name);
+        root_ = fs::temp_directory_path() /
+                ("tribolan-script-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -97,8 +101,8 @@ protected:
     RunResult runScript(const std::string& script, const std::string& serverUrl) {
         const fs::path file = root_ / "script.txt";
         std::ofstream(file) << script;
-        return run({program_.string(), "--data-dir", (root_ / "data").string(), "--server", serverUrl,
-                    "--seed", "3", "--script", file.string()});
+        return run({program_.string(), "--data-dir", (root_ / "data").string(), "--server",
+                    serverUrl, "--seed", "3", "--script", file.string()});
     }
 
     fs::path program_;
@@ -110,29 +114,31 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
     const std::string url = startServer();
     const fs::path state = root_ / "state.json";
     const fs::path shot = root_ / "menu.png";
-    const std::string script =
-        "# the first start downloads the cases behind the splash\n"
-        "wait 6000\n"
-        "wait-net\n"
-        "wait 3000\n"
-        "wait-net\n"
-        "wait 2000\n"
-        "expect-visible LoginScreen/btnLogin\n"
-        "expect-hidden LoginScreen/loading\n"
-        "tap LoginScreen/btnLogin\n"
-        "type LoginBox/inputName 201400123\n"
-        "type LoginBox/inputPassword direito2014\n"
-        "tap LoginBox/btnLogin\n"
-        "wait-net\n"
-        "wait 1000\n"
-        "wait-net\n"
-        "expect-visible InitialScreen\n"
-        "expect-state userName Ana Beatriz Souza\n"
-        "expect-state questionPoint 100\n"
-        "expect-state lvlCosts [-100, 600, 100000]\n"
-        "expect-state isMan false\n"
-        "dump-state " + state.string() + "\n"
-        "screenshot " + shot.string() + "\n";
+    const std::string script = "# the first start downloads the cases behind the splash\n"
+                               "wait 6000\n"
+                               "wait-net\n"
+                               "wait 3000\n"
+                               "wait-net\n"
+                               "wait 2000\n"
+                               "expect-visible LoginScreen/btnLogin\n"
+                               "expect-hidden LoginScreen/loading\n"
+                               "tap LoginScreen/btnLogin\n"
+                               "type LoginBox/inputName 201400123\n"
+                               "type LoginBox/inputPassword direito2014\n"
+                               "tap LoginBox/btnLogin\n"
+                               "wait-net\n"
+                               "wait 1000\n"
+                               "wait-net\n"
+                               "expect-visible InitialScreen\n"
+                               "expect-state userName Ana Beatriz Souza\n"
+                               "expect-state questionPoint 100\n"
+                               "expect-state lvlCosts [-100, 600, 100000]\n"
+                               "expect-state isMan false\n"
+                               "dump-state " +
+                               state.string() +
+                               "\n"
+                               "screenshot " +
+                               shot.string() + "\n";
     const RunResult result = runScript(script, url);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
@@ -149,12 +155,14 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
 
 struct FailingScript {
     const char* name;
-    const char* script; ///< "{after}" stands for a file nothing may write
+    const char* script;      ///< "{after}" stands for a file nothing may write
     const char* failingLine; ///< as the program must quote it
     const char* reason;      ///< part of the explanation
 };
 
-void PrintTo(const FailingScript& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailingScript& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailingScriptTest : public ScriptTest, public ::testing::WithParamInterface<FailingScript> {};
 
@@ -176,8 +184,7 @@ TEST_P(FailingScriptTest, StopsAtTheFailingLineWithExitOne) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, FailingScriptTest,
     ::testing::Values(
-        FailingScript{"BadExpectation",
-                      "wait 100\nexpect-state playerId 5\ndump-state {after}\n",
+        FailingScript{"BadExpectation", "wait 100\nexpect-state playerId 5\ndump-state {after}\n",
                       "line 2: expect-state playerId 5", "playerId is -1, not 5"},
         FailingScript{"PathNamingNothing", "# nothing here\n\nexpect-visible NoSuchPiece\n",
                       "line 3: expect-visible NoSuchPiece", "names nothing"},

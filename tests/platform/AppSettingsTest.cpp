@@ -42,7 +42,8 @@ protected:
 
 TEST_F(AppSettingsTest, KnownKeysAreUniqueAndGiveTheirDefaults) {
     std::set<std::string_view> seen;
-    for (const auto& known : keys::known) EXPECT_TRUE(seen.insert(known.key).second) << known.key;
+    for (const auto& known : keys::known)
+        EXPECT_TRUE(seen.insert(known.key).second) << known.key;
 
     EXPECT_EQ(settings.getString(keys::serverBaseUrl), "http://127.0.0.1:8080/tribolan");
     EXPECT_EQ(settings.getInt(keys::httpConnectTimeoutMs), 10000);
@@ -121,7 +122,7 @@ TEST_F(AppSettingsTest, ValuesOfTheWrongTypeGiveTheDefault) {
         const char* text;
         bool expected;
     };
-    const BoolCase bools[] = {{"true", true}, {"ON", true}, {"1", true}, {"yes", true},
+    const BoolCase bools[] = {{"true", true},   {"ON", true},   {"1", true},  {"yes", true},
                               {"false", false}, {"Off", false}, {"0", false}, {"maybe", true}};
     for (const auto& c : bools) {
         settings.set("fullscreen", c.text);

@@ -40,7 +40,8 @@ protected:
     std::vector<nlohmann::json> readLines(const fs::path& file) {
         std::vector<nlohmann::json> out;
         std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            out.push_back(nlohmann::json::parse(line));
         return out;
     }
 

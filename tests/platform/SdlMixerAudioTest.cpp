@@ -16,7 +16,8 @@ namespace {
 // while a test looks at it (the dummy driver plays in real time).
 std::vector<uint8_t> silentWav(uint32_t samples) {
     auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     auto put16 = [](std::vector<uint8_t>& b, uint16_t v) {
         b.push_back(static_cast<uint8_t>(v));
@@ -24,9 +25,11 @@ std::vector<uint8_t> silentWav(uint32_t samples) {
     };
     const uint32_t rate = 22050, dataBytes = samples * 2;
     std::vector<uint8_t> b;
-    for (char c : std::string("RIFF")) b.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("RIFF"))
+        b.push_back(static_cast<uint8_t>(c));
     put32(b, 36 + dataBytes);
-    for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(static_cast<uint8_t>(c));
     put32(b, 16);
     put16(b, 1); // PCM
     put16(b, 1); // mono
@@ -34,7 +37,8 @@ std::vector<uint8_t> silentWav(uint32_t samples) {
     put32(b, rate * 2);
     put16(b, 2);
     put16(b, 16);
-    for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("data"))
+        b.push_back(static_cast<uint8_t>(c));
     put32(b, dataBytes);
     b.resize(b.size() + dataBytes, 0);
     return b;
@@ -80,10 +84,9 @@ TEST_F(SdlMixerAudioTest, PlaysOnFreshChannelsAndStopSendsNoCompletion) {
     SdlMixerAudio audio;
     ASSERT_TRUE(audio.loadSoundBytes("PhoneSound", silentWav(2205)));
     int completions = 0;
-    int first = audio.play("PhoneSound", 1.0f, AudioBackend::kForever,
-                           [&](int) { ++completions; });
-    int second = audio.play("PhoneSound", 0.5f, AudioBackend::kForever,
-                            [&](int) { ++completions; });
+    int first = audio.play("PhoneSound", 1.0f, AudioBackend::kForever, [&](int) { ++completions; });
+    int second =
+        audio.play("PhoneSound", 0.5f, AudioBackend::kForever, [&](int) { ++completions; });
     ASSERT_GE(first, 0) << "dummy audio driver should be available";
     ASSERT_GE(second, 0);
     EXPECT_NE(first, second);

@@ -1,7 +1,7 @@
-#include "platform/time/Clock.h"
-#include "platform/time/Scheduler.h"
 #include "platform/time/Timer.h"
+#include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
+#include "platform/time/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ TEST_F(TimerTest, RepeatCountTicksThenCompletes) {
     Timer timer(scheduler, 100, 3);
     std::vector<int> ticks;
     int completes = 0;
-    auto a = timer.addEventListener(events::TIMER, [&](const Event&) { ticks.push_back(timer.currentCount()); });
+    auto a = timer.addEventListener(events::TIMER,
+                                    [&](const Event&) { ticks.push_back(timer.currentCount()); });
     auto b = timer.addEventListener(events::TIMER_COMPLETE, [&](const Event&) { ++completes; });
     timer.start();
     EXPECT_TRUE(timer.running());
@@ -44,7 +45,8 @@ TEST_F(TimerTest, RepeatCountTicksThenCompletes) {
 TEST_F(TimerTest, TicksKeepTheirRhythmOnLateFrames) {
     Timer timer(scheduler, 100);
     std::vector<int64_t> at;
-    auto a = timer.addEventListener(events::TIMER, [&](const Event&) { at.push_back(clock.millis()); });
+    auto a =
+        timer.addEventListener(events::TIMER, [&](const Event&) { at.push_back(clock.millis()); });
     timer.start();
     advance(400, 70); // frames at 70, 140, ... : ticks due at 100, 200, 300, 400
     EXPECT_EQ(at.size(), 4u);

@@ -16,13 +16,16 @@ TEST(TraceLogTest, MasksTheValuesOfSecretQueryKeys) {
          "http://h/ValdoriaAuth?reg_num=2014&password=***&t=1"},
         {"http://h/x?token=abc", "http://h/x?token=***"},
         {"http://h/x?accessToken=EAAB&t=5", "http://h/x?accessToken=***&t=5"},
-        {"https://g/v2.3/me?fields=id&access_token=tok#frag", "https://g/v2.3/me?fields=id&access_token=***#frag"},
-        {"POST code=1&client_secret=shh&refresh_token=r", "POST code=1&client_secret=***&refresh_token=***"},
+        {"https://g/v2.3/me?fields=id&access_token=tok#frag",
+         "https://g/v2.3/me?fields=id&access_token=***#frag"},
+        {"POST code=1&client_secret=shh&refresh_token=r",
+         "POST code=1&client_secret=***&refresh_token=***"},
         // Only whole keys: these are not secret keys.
         {"http://h/x?mytoken=1&tokens=2", "http://h/x?mytoken=1&tokens=2"},
         {"no secrets here", "no secrets here"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TraceLog::maskSecrets(c.line), c.expected) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(TraceLog::maskSecrets(c.line), c.expected) << c.line;
 }
 
 TEST(TraceLogTest, WrittenLinesAreMaskedForEverySink) {

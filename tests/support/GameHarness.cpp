@@ -1,17 +1,17 @@
 #include "support/GameHarness.h"
 
 #include "ReferenceServer.h"
+#include "core/Constants.h"
+#include "core/LevelController.h"
 #include "core/Singleton.h"
 #include "platform/analytics/RecordingTracker.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/display/TextField.h"
+#include "platform/files/FileStore.h"
 #include "platform/log/TraceLog.h"
 #include "platform/net/HttpClient.h"
 #include "platform/web/RecordingBrowser.h"
 #include "platform/web/ScriptedWebViewFactory.h"
-#include "core/Constants.h"
-#include "core/LevelController.h"
-#include "platform/files/FileStore.h"
 #include "storage/DbController.h"
 #include "sync/BackgroundJsonParse.h"
 #include "sync/InitialController.h"
@@ -136,7 +136,8 @@ int GameHarness::requestsTo(const std::string& endpoint) const {
         std::string method, path;
         in >> method >> path;
         const std::string tail = "/" + endpoint;
-        if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+        if (path.size() >= tail.size() &&
+            path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
             ++count;
     }
     return count;
@@ -173,7 +174,8 @@ void GameHarness::launch() {
                         {"googleClientSecret", "tribolan-local-secret"},
                         {"httpConnectTimeoutMs", "2000"},
                         {"httpTotalTimeoutMs", "10000"}};
-    for (const auto& kv : options_.settings) options.settings.push_back(kv);
+    for (const auto& kv : options_.settings)
+        options.settings.push_back(kv);
     app_ = std::make_unique<GameApp>(options);
     std::string error;
     if (!app_->init(error)) throw std::runtime_error("the game did not start: " + error);
@@ -191,11 +193,19 @@ void GameHarness::restart() {
     launch();
 }
 
-Singleton& GameHarness::state() { return Singleton::getInstance(); }
+Singleton& GameHarness::state() {
+    return Singleton::getInstance();
+}
 
-RecordingTracker& GameHarness::tracker() { return dynamic_cast<RecordingTracker&>(app_->analytics()); }
-RecordingAudio& GameHarness::audio() { return dynamic_cast<RecordingAudio&>(app_->audio()); }
-RecordingBrowser& GameHarness::browser() { return dynamic_cast<RecordingBrowser&>(app_->browser()); }
+RecordingTracker& GameHarness::tracker() {
+    return dynamic_cast<RecordingTracker&>(app_->analytics());
+}
+RecordingAudio& GameHarness::audio() {
+    return dynamic_cast<RecordingAudio&>(app_->audio());
+}
+RecordingBrowser& GameHarness::browser() {
+    return dynamic_cast<RecordingBrowser&>(app_->browser());
+}
 ScriptedWebViewFactory& GameHarness::webViews() {
     return dynamic_cast<ScriptedWebViewFactory&>(app_->webViews());
 }

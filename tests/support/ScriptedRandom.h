@@ -10,7 +10,8 @@ namespace tribolan::testing {
 
 class ScriptedRandom : public Random {
 public:
-    explicit ScriptedRandom(std::vector<double> values = {}) : Random(1), values_(std::move(values)) {}
+    explicit ScriptedRandom(std::vector<double> values = {})
+        : Random(1), values_(std::move(values)) {}
     void script(std::vector<double> values) {
         values_ = std::move(values);
         index_ = 0;

@@ -67,7 +67,8 @@ TEST_F(FirstDownloadTest, AFreshFolderDownloadsCategoriesAndTheWholeSetThenSigna
 
     EXPECT_EQ(ready, 1);
     ASSERT_GE(progress.size(), 5u);
-    EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 3), (std::vector<int>{1, 2, 6}));
+    EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 3),
+              (std::vector<int>{1, 2, 6}));
     EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     for (size_t i = 3; i + 1 < progress.size(); ++i)
@@ -80,7 +81,8 @@ TEST_F(FirstDownloadTest, AFreshFolderDownloadsCategoriesAndTheWholeSetThenSigna
     ASSERT_TRUE(categories.is_array());
     EXPECT_EQ(rig.rows("CATEGORY"), static_cast<int64_t>(categories.size()));
     int64_t enabled = 0;
-    for (const auto& c : categories) enabled += c["ENABLED"] == true && c["DELETED"] == false;
+    for (const auto& c : categories)
+        enabled += c["ENABLED"] == true && c["DELETED"] == false;
     EXPECT_EQ(rig.scalar("SELECT COUNT(*) AS N FROM CATEGORY WHERE ENABLED = 1"), enabled);
     const json whole = rig.serverGet("UpdateQuestionsSocial",
                                      {{"roots", "[]"}, {"date", "01/01/1970 12:00:00AM"}});

@@ -53,13 +53,15 @@ protected:
 
     /// Marks a root answered as play does, with every step of its chain answered right.
     void answerRoot(int rootId, bool correct, bool withSteps = true) {
-        rig.query(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1, IS_CORRECT = ? WHERE ID = ?",
-                            {dbInt(correct ? 1 : 0), dbInt(rootId)}));
+        rig.query(
+            Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1, IS_CORRECT = ? WHERE ID = ?",
+                      {dbInt(correct ? 1 : 0), dbInt(rootId)}));
         if (!withSteps) return;
         int64_t step = rig.scalar(
             Statement("SELECT ID_NEXT_STEP FROM QUESTION_ROOT WHERE ID = ?", {dbInt(rootId)}));
         for (int guard = 0; step > 0 && guard < 10; ++guard) {
-            rig.query(Statement("UPDATE QUESTION_STEP SET IS_CORRECT = 1 WHERE ID = ?", {dbInt(step)}));
+            rig.query(
+                Statement("UPDATE QUESTION_STEP SET IS_CORRECT = 1 WHERE ID = ?", {dbInt(step)}));
             step = rig.scalar(
                 Statement("SELECT ID_NEXT_STEP FROM QUESTION_STEP WHERE ID = ?", {dbInt(step)}));
         }
@@ -68,7 +70,8 @@ protected:
     std::set<int64_t> answeredRoots() {
         std::set<int64_t> out;
         if (DbResult r = rig.query("SELECT ID FROM QUESTION_ROOT WHERE ALREADY_ANSWER = 1"))
-            for (const auto& row : *r) out.insert(row.getInt("ID"));
+            for (const auto& row : *r)
+                out.insert(row.getInt("ID"));
         return out;
     }
 
@@ -122,8 +125,8 @@ TEST_F(SyncTest, AUniversityPlayersFirstSyncOpensAMatchThenMergesTheSet) {
     for (const auto& line : TraceLog::captured())
         for (const char* e : {"GetMatch?", "CategoriesEnabled?", "GetMobileSettings?"})
             if (line.find(e) != std::string::npos) leaving.push_back(e);
-    EXPECT_EQ(leaving, (std::vector<std::string>{"GetMatch?", "CategoriesEnabled?",
-                                                 "GetMobileSettings?"}));
+    EXPECT_EQ(leaving,
+              (std::vector<std::string>{"GetMatch?", "CategoriesEnabled?", "GetMobileSettings?"}));
     auto sent = rig.relay().endpoints();
     ASSERT_GE(sent.size(), 5u);
     EXPECT_EQ(std::multiset<std::string>(sent.begin(), sent.begin() + 3),
@@ -151,13 +154,15 @@ struct MatchCase {
     bool sameMatch; ///< the session knows the server's current match
 };
 
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContinueFromMatchTest : public SyncTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(ContinueFromMatchTest, TheServersMatchDecidesWhetherLocalAnswersTravel) {
     firstUniversitySync();
-    answerRoot(1, true);   // won: root and every step right
+    answerRoot(1, true);         // won: root and every step right
     answerRoot(2, false, false); // lost at the root
     ASSERT_GT(answeredSteps(), 0);
     // A later start of the program (or another installation) knows no match.
@@ -202,7 +207,9 @@ struct WalkCase {
     const char* steps;  ///< the upload's steps of root 1
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StepWalkTest : public SyncTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -215,7 +222,8 @@ TEST_P(StepWalkTest, UploadsTheAnsweredStepsOfTheChain) {
     for (int i = 0; i < 3; ++i)
         LocalQueries::insertStep(chain[i].first, "w1", "w2", std::nullopt, std::nullopt, "c", "t",
                                  chain[i].second, 1, "p", std::nullopt, std::nullopt, std::nullopt,
-                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, results[i]);
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                 results[i]);
     if (*GetParam().change) rig.query(Statement(GetParam().change));
     auto c = rig.controller(false);
     c->socialId = 2;
@@ -254,7 +262,9 @@ struct CounterCase {
     int serverWon, serverLost, sessionWon, sessionLost;
 };
 
-void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CounterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MatchRecordTest : public SyncTest, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -305,7 +315,9 @@ struct BadRecordCase {
     const char* body;
 };
 
-void PrintTo(const BadRecordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadRecordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadMatchRecordTest : public SyncTest, public ::testing::WithParamInterface<BadRecordCase> {};
 
@@ -331,15 +343,13 @@ TEST_P(BadMatchRecordTest, StartsNoNewMatchAndKeepsTheLocalAnswers) {
     EXPECT_TRUE(c->menu()->syncErrorShown()) << "the player is offered Jogar and Tentar";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, BadMatchRecordTest,
-                         ::testing::Values(BadRecordCase{"ServerError", 500,
-                                                         R"({"error":"internal error"})"},
-                                           BadRecordCase{"UnknownPlayer", 404,
-                                                         R"({"error":"unknown player"})"},
-                                           BadRecordCase{"EmptyObject", 200, "{}"},
-                                           BadRecordCase{"List", 200, "[]"},
-                                           BadRecordCase{"NotJson", 200, "<html>oops</html>"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BadMatchRecordTest,
+    ::testing::Values(BadRecordCase{"ServerError", 500, R"({"error":"internal error"})"},
+                      BadRecordCase{"UnknownPlayer", 404, R"({"error":"unknown player"})"},
+                      BadRecordCase{"EmptyObject", 200, "{}"}, BadRecordCase{"List", 200, "[]"},
+                      BadRecordCase{"NotJson", 200, "<html>oops</html>"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The match state --------------------------------------------------------------------
 
@@ -348,7 +358,9 @@ struct StateCase {
     std::vector<int> roots;
 };
 
-void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MatchStateTest : public SyncTest, public ::testing::WithParamInterface<StateCase> {};
 
@@ -366,9 +378,9 @@ TEST_P(MatchStateTest, TheServersRootsReplaceTheLocalAnswersAndTheMatchLockIsRel
     c->socialId = 2;
     c->locks().take(LoadingLocks::QUESTIONS);
     c->locks().take(LoadingLocks::MATCH);
-    const json matchState = {{"TOTAL_POINTS", 380},    {"NEW_GAME_BONUS", 50},
-                             {"CURRENT_MATCH", 12},    {"PLAYER_LEVEL", 2},
-                             {"CORRECT_ANSWERS", 3},   {"INCORRECT_ANSWERS", 1},
+    const json matchState = {{"TOTAL_POINTS", 380},      {"NEW_GAME_BONUS", 50},
+                             {"CURRENT_MATCH", 12},      {"PLAYER_LEVEL", 2},
+                             {"CORRECT_ANSWERS", 3},     {"INCORRECT_ANSWERS", 1},
                              {"ROOTS", GetParam().roots}};
 
     c->updateMatch(&matchState);
@@ -427,7 +439,9 @@ struct SocialCase {
     int socialType;
 };
 
-void PrintTo(const SocialCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SocialCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SocialSyncTest : public SyncTest, public ::testing::WithParamInterface<SocialCase> {};
 
@@ -442,7 +456,8 @@ TEST_P(SocialSyncTest, SendsOnlyTheAnsweredRootsWithTheQuestionRequest) {
 
     EXPECT_FALSE(c->isUniversityPlayer());
     std::multiset<std::string> sent;
-    for (const auto& e : rig.relay().endpoints()) sent.insert(e);
+    for (const auto& e : rig.relay().endpoints())
+        sent.insert(e);
     EXPECT_EQ(sent, (std::multiset<std::string>{"CategoriesEnabled", "GetMobileSettings",
                                                 "UpdateQuestionsSocial"}));
     EXPECT_EQ(rig.relay().requests("UpdateQuestionsSocial").front().param("roots"), "[3,5]");
@@ -463,7 +478,9 @@ struct NewGameCase {
     bool serverUp;
 };
 
-void PrintTo(const NewGameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NewGameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NewGameTest : public SyncTest, public ::testing::WithParamInterface<NewGameCase> {};
 

@@ -84,7 +84,8 @@ json referenceRecord(int id, int rootId) {
 
 json rootsWithoutSteps(int count, int firstId = 5000) {
     json list = json::array();
-    for (int i = 0; i < count; ++i) list.push_back(rootRecord(firstId + i));
+    for (int i = 0; i < count; ++i)
+        list.push_back(rootRecord(firstId + i));
     return list;
 }
 
@@ -145,7 +146,8 @@ protected:
     std::set<int64_t> ids(const std::string& sql) {
         std::set<int64_t> out;
         if (DbResult r = rig.query(Statement(sql)))
-            for (const auto& row : *r) out.insert(row.getInt("ID"));
+            for (const auto& row : *r)
+                out.insert(row.getInt("ID"));
         return out;
     }
 
@@ -157,8 +159,8 @@ protected:
 
     std::optional<nlohmann::json> setting(const std::string& name) {
         std::optional<nlohmann::json> value;
-        Singleton::getInstance().dbControl->getSetting(
-            name, [&](const nlohmann::json& v) { value = v; });
+        Singleton::getInstance().dbControl->getSetting(name,
+                                                       [&](const nlohmann::json& v) { value = v; });
         return value;
     }
 
@@ -257,7 +259,9 @@ struct EmptyReplyCase {
     std::optional<std::string> body; ///< nothing: no JSON at all
 };
 
-void PrintTo(const EmptyReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmptyReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EmptyReplyTest : public QuestionUpdateTest,
                        public ::testing::WithParamInterface<EmptyReplyCase> {};
@@ -292,7 +296,8 @@ std::vector<int> batchSizes(SyncRig& rig, QuestionUpdate& update, const std::vec
     for (int frame = 0; frame < 2000 && (reports.empty() || reports.back() != 100); ++frame) {
         const int before = update.executedCommands();
         rig.frames(1);
-        if (update.executedCommands() != before) sizes.push_back(update.executedCommands() - before);
+        if (update.executedCommands() != before)
+            sizes.push_back(update.executedCommands() - before);
     }
     return sizes;
 }
@@ -318,7 +323,9 @@ struct SlowCase {
     std::vector<int> firstSizes;
 };
 
-void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SlowBatchTest : public QuestionUpdateTest, public ::testing::WithParamInterface<SlowCase> {};
 
@@ -349,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly the budget is not too slow.
         SlowCase{"AtTheBudget", [](int i) { return i == 12 ? 25 : 0; }, {3, 4, 5, 6, 7, 8}},
         // Three slow batches in a row from the third on.
-        SlowCase{"SlowRun", [](int i) { return i >= 7 && i < 7 + 5 + 4 + 3 ? 30 : 0; },
+        SlowCase{"SlowRun",
+                 [](int i) { return i >= 7 && i < 7 + 5 + 4 + 3 ? 30 : 0; },
                  {3, 4, 5, 4, 3, 2, 3, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -363,7 +371,9 @@ struct FailureCase {
     std::set<std::string> missing;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailingCommandTest : public QuestionUpdateTest,
                            public ::testing::WithParamInterface<FailureCase> {};
@@ -448,8 +458,8 @@ TEST_F(QuestionUpdateTest, NoDatedQuestionAsksFromNineteenSeventyAndGetsTheWhole
     socialUpdate();
 
     EXPECT_EQ(lastRequestDate(), kEpochRequestDateUtc);
-    const json whole = rig.serverGet("UpdateQuestionsSocial",
-                                     {{"roots", "[]"}, {"date", kEpochRequestDateUtc}});
+    const json whole =
+        rig.serverGet("UpdateQuestionsSocial", {{"roots", "[]"}, {"date", kEpochRequestDateUtc}});
     ASSERT_TRUE(whole.is_array());
     EXPECT_EQ(rig.rows("QUESTION_ROOT"), static_cast<int64_t>(whole.size()) + 1);
     EXPECT_EQ(reports.front(), 2);
@@ -469,8 +479,10 @@ TEST_F(QuestionUpdateTest, RepeatedUpdatesKeepTheNewestDateEverSeen) {
     EXPECT_EQ(questionRows(), stored);
 
     // The local rows get older dates: the date already seen still wins.
-    rig.query(Statement("UPDATE QUESTION_ROOT SET DT_INSERT = '2001-01-01 00:00:00', DT_EDIT = NULL"));
-    rig.query(Statement("UPDATE QUESTION_STEP SET DT_INSERT = '2001-01-01 00:00:00', DT_EDIT = NULL"));
+    rig.query(
+        Statement("UPDATE QUESTION_ROOT SET DT_INSERT = '2001-01-01 00:00:00', DT_EDIT = NULL"));
+    rig.query(
+        Statement("UPDATE QUESTION_STEP SET DT_INSERT = '2001-01-01 00:00:00', DT_EDIT = NULL"));
     socialUpdate();
     EXPECT_EQ(lastRequestDate(), newest);
 }

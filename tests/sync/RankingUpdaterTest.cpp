@@ -15,8 +15,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,7 +84,8 @@ protected:
         auto note = [&](int second) {
             EXPECT_TRUE(test::pumpUntilIdle(http));
             const size_t now = rankingRequests().size();
-            for (; seen < now; ++seen) times.push_back(second);
+            for (; seen < now; ++seen)
+                times.push_back(second);
         };
         note(0);
         for (int s = 1; s <= seconds; ++s) {
@@ -106,7 +107,9 @@ protected:
     size_t served = 0;
 };
 
-auto pos(int n) { return nlohmann::json{{"POS", n}}.dump(); }
+auto pos(int n) {
+    return nlohmann::json{{"POS", n}}.dump();
+}
 
 // --- The university loop --------------------------------------------------------------------
 
@@ -254,17 +257,17 @@ TEST_P(StopStartTest, LeavesAtMostOneRequestPer30Seconds) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, StopStartTest,
     ::testing::Values(
-        StopStartCase{"StopAndStartWithin30Seconds", {{10, "stop"}, {15, "start"}},
-                      {0, 30, 60, 90, 120}},
+        StopStartCase{
+            "StopAndStartWithin30Seconds", {{10, "stop"}, {15, "start"}}, {0, 30, 60, 90, 120}},
         StopStartCase{"StopAndStartAtOnce", {{10, "stop"}, {10, "start"}}, {0, 30, 60, 90, 120}},
         StopStartCase{"TwoLevelChanges",
                       {{10, "stop"}, {11, "start"}, {40, "stop"}, {41, "start"}},
                       {0, 30, 60, 90, 120}},
         StopStartCase{"StartWhileRunning", {{5, "start"}, {31, "start"}}, {0, 30, 60, 90, 120}},
-        StopStartCase{"StopAndStartOnThePollsSecond", {{30, "stop"}, {30, "start"}},
-                      {0, 30, 60, 90, 120}},
-        StopStartCase{"StartAfterTheWaitingPollEnded", {{10, "stop"}, {45, "start"}},
-                      {0, 45, 75, 105}},
+        StopStartCase{
+            "StopAndStartOnThePollsSecond", {{30, "stop"}, {30, "start"}}, {0, 30, 60, 90, 120}},
+        StopStartCase{
+            "StartAfterTheWaitingPollEnded", {{10, "stop"}, {45, "start"}}, {0, 45, 75, 105}},
         StopStartCase{"StopForGood", {{10, "stop"}}, {0}},
         StopStartCase{"StopJustAfterAPoll", {{30, "stop"}}, {0, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -291,7 +294,8 @@ TEST_P(SocialLoopTest, SendsOnlyTheTimeEvery30SecondsAndNeverTellsListeners) {
     auto subscription = RankingUpdater::addRankingListener([&](int) { ++heard; });
     RankingUpdater::startRankingUpdater();
     EXPECT_TRUE(RankingUpdater::rankingUpdateLoopRunning());
-    EXPECT_EQ(run(90, {{20, [] {
+    EXPECT_EQ(run(90, {{20,
+                        [] {
                             RankingUpdater::stopRankingUpdater();
                             RankingUpdater::startRankingUpdater();
                         }}}),

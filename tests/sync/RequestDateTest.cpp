@@ -37,16 +37,13 @@ TEST_P(RequestDateFormatTest, WritesTheStoredTimeAsItIsInAnyTimeZone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, RequestDateFormatTest,
-    ::testing::Values(DateCase{"EveningOfTheSeventhOfMarch", {2015, 3, 7, 21, 5, 9},
-                               "03/07/2015 09:05:09PM"},
-                      DateCase{"Midnight", {2016, 1, 2, 0, 0, 0}, "01/02/2016 12:00:00AM"},
-                      DateCase{"LastSecondOfTheMorning", {2016, 1, 2, 11, 59, 59},
-                               "01/02/2016 11:59:59AM"},
-                      DateCase{"Noon", {2016, 1, 2, 12, 0, 0}, "01/02/2016 12:00:00PM"},
-                      DateCase{"OneInTheAfternoon", {2016, 1, 2, 13, 0, 1},
-                               "01/02/2016 01:00:01PM"},
-                      DateCase{"LastSecondOfTheYear", {1999, 12, 31, 23, 59, 59},
-                               "12/31/1999 11:59:59PM"}),
+    ::testing::Values(
+        DateCase{"EveningOfTheSeventhOfMarch", {2015, 3, 7, 21, 5, 9}, "03/07/2015 09:05:09PM"},
+        DateCase{"Midnight", {2016, 1, 2, 0, 0, 0}, "01/02/2016 12:00:00AM"},
+        DateCase{"LastSecondOfTheMorning", {2016, 1, 2, 11, 59, 59}, "01/02/2016 11:59:59AM"},
+        DateCase{"Noon", {2016, 1, 2, 12, 0, 0}, "01/02/2016 12:00:00PM"},
+        DateCase{"OneInTheAfternoon", {2016, 1, 2, 13, 0, 1}, "01/02/2016 01:00:01PM"},
+        DateCase{"LastSecondOfTheYear", {1999, 12, 31, 23, 59, 59}, "12/31/1999 11:59:59PM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ZoneCase {

@@ -124,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"playerId", "7"}, {"matchMobile", "1503"}}},
         EndpointCase{"FetchQuestionRoot",
                      [](ReplyCallback r) {
-                         ServerEndpoints::fetchQuestions(42, "03/07/2015 09:05:09PM",
-                                                         std::move(r));
+                         ServerEndpoints::fetchQuestions(42, "03/07/2015 09:05:09PM", std::move(r));
                      },
                      "FetchQuestionRoot",
                      {{"player_id", "42"}, {"date", "03/07/2015 09:05:09PM"}}},
@@ -145,10 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "UpdateQuestionsSocial",
                      {{"roots", "[]"}, {"date", "01/01/1970 12:00:00AM"}}},
-        EndpointCase{"SetQuestionRating",
-                     [](ReplyCallback r) { WebServiceTransport::emptyRequisition(std::move(r), {}); },
-                     "SetQuestionRating",
-                     {}}),
+        EndpointCase{
+            "SetQuestionRating",
+            [](ReplyCallback r) { WebServiceTransport::emptyRequisition(std::move(r), {}); },
+            "SetQuestionRating",
+            {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndpointsTest, ABaseAddressWithATrailingSlashStillGivesTheEndpointsPath) {
@@ -207,7 +207,8 @@ TEST_F(EndpointsTest, AnUploadOfAManAtTheFirstMatchSendsTrueAndMinusOne) {
     EXPECT_EQ(request->param("questionsJson"), "{questions:[]}");
 }
 
-// --- The social network's user data ---------------------------------------------------------------
+// --- The social network's user data
+// ---------------------------------------------------------------
 
 TEST_F(EndpointsTest, FacebookUserDataWithAnEmptyTokenSendsNothingAndFailsAtOnce) {
     int failures = 0;
@@ -228,11 +229,14 @@ TEST_F(EndpointsTest, FacebookUserDataWithAnEmptyTokenSendsNothingAndFailsAtOnce
 
 TEST_F(EndpointsTest, FacebookUserDataAsksTheGraphHostWithTheEncodedTokenAndNoTime) {
     const std::string token = "EAAB+x/y=z&w ção";
-    server.replyWith(200,
-                     R"({"id": "1029", "first_name": "Ana", "last_name": "Souza", "email": "a@x"})");
+    server.replyWith(
+        200, R"({"id": "1029", "first_name": "Ana", "last_name": "Souza", "email": "a@x"})");
     nlohmann::json got;
     ServerEndpoints::getFacebookUserData(
-        token, [&](const nlohmann::json* reply) { if (reply) got = *reply; },
+        token,
+        [&](const nlohmann::json* reply) {
+            if (reply) got = *reply;
+        },
         [](const HttpFailure*) { ADD_FAILURE(); });
     ASSERT_TRUE(pumpUntilIdle(http));
 
@@ -249,7 +253,8 @@ TEST_F(EndpointsTest, FacebookUserDataAsksTheGraphHostWithTheEncodedTokenAndNoTi
         EXPECT_EQ(line.find("EAAB"), std::string::npos) << line;
 }
 
-// --- Against the reference server ------------------------------------------------------------------
+// --- Against the reference server
+// ------------------------------------------------------------------
 
 class ReferenceServerLoginTest : public ::testing::Test {
 protected:

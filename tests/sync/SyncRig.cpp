@@ -61,7 +61,9 @@ RecordingRelay::RecordingRelay(int upstreamPort) : upstreamPort_(upstreamPort) {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
 }
 
-RecordingRelay::~RecordingRelay() { stop(); }
+RecordingRelay::~RecordingRelay() {
+    stop();
+}
 
 void RecordingRelay::stop() {
     server_.stop();
@@ -93,7 +95,8 @@ void RecordingRelay::handle(const httplib::Request& request, const std::string& 
     RelayedRequest seen;
     seen.method = request.method;
     seen.endpoint = lastSegment(request.path);
-    for (const auto& [key, value] : request.params) seen.params.emplace(key, value);
+    for (const auto& [key, value] : request.params)
+        seen.params.emplace(key, value);
     for (const auto& [key, value] : server::UrlEncoding::parseForm(body))
         seen.params.emplace(key, value);
 
@@ -138,7 +141,8 @@ std::vector<RelayedRequest> RecordingRelay::requests(const std::string& endpoint
 
 std::vector<std::string> RecordingRelay::endpoints() const {
     std::vector<std::string> out;
-    for (const auto& r : requests()) out.push_back(r.endpoint);
+    for (const auto& r : requests())
+        out.push_back(r.endpoint);
     return out;
 }
 
@@ -182,7 +186,8 @@ void SyncRig::openDatabase() {
 
 Engine& SyncRig::engine() {
     if (!engine_)
-        engine_ = Engine::create(app().services(), GameWiring::screens(), GameWiring::engineHooks());
+        engine_ =
+            Engine::create(app().services(), GameWiring::screens(), GameWiring::engineHooks());
     return *engine_;
 }
 
@@ -201,7 +206,9 @@ bool SyncRig::runUntil(const std::function<bool()>& condition, int64_t maxMs) {
     return harness_->runUntil(condition, maxMs);
 }
 
-void SyncRig::frames(int n) { harness_->frames(n); }
+void SyncRig::frames(int n) {
+    harness_->frames(n);
+}
 
 DbResult SyncRig::query(const Statement& statement) {
     DbResult out;
@@ -266,8 +273,8 @@ void SyncRig::socialPlayer(int socialType) {
 
 nlohmann::json SyncRig::serverGet(const std::string& endpoint, const httplib::Params& params) {
     httplib::Client client("127.0.0.1", harness_->server()->port());
-    auto result = client.Get((std::string(kServicePath) + endpoint).c_str(), params,
-                             httplib::Headers{});
+    auto result =
+        client.Get((std::string(kServicePath) + endpoint).c_str(), params, httplib::Headers{});
     if (!result) {
         ADD_FAILURE() << "the server did not answer " << endpoint;
         return nullptr;

@@ -31,9 +31,9 @@ namespace tribolan::testing {
 /// One request as it reached the relay.
 struct RelayedRequest {
     std::string method;
-    std::string endpoint; ///< the last path segment ("GetMatch")
+    std::string endpoint;                           ///< the last path segment ("GetMatch")
     std::multimap<std::string, std::string> params; ///< query and form fields, decoded
-    int status = 0; ///< what the game got back
+    int status = 0;                                 ///< what the game got back
 
     std::string param(const std::string& key) const;
     bool has(const std::string& key) const { return params.count(key) > 0; }

@@ -17,8 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,19 +74,21 @@ TEST_F(TransportTest, AnAddressWithoutPairsIsTheBaseAndTheTimeInMilliseconds) {
 TEST_F(TransportTest, PairsKeepTheirOrderAndOnlyValuesAreEncodedAsUriComponents) {
     test::TimeZoneOverride utc("UTC0");
     clock.setLocalNow({2015, 3, 7, 21, 5, 9});
-    EXPECT_EQ(WebServiceTransport::createUrl(
-                  "http://h/p", {"b_key", "&=+# ção", "a_key", "-_.!~*'()", "empty", "", "sl",
-                                 "03/07/2015 09:05:09PM"}),
-              "http://h/p?b_key=%26%3D%2B%23%20%C3%A7%C3%A3o&a_key=-_.!~*'()&empty=&sl="
-              "03%2F07%2F2015%2009%3A05%3A09PM&t=1425762309000");
+    EXPECT_EQ(
+        WebServiceTransport::createUrl("http://h/p", {"b_key", "&=+# ção", "a_key", "-_.!~*'()",
+                                                      "empty", "", "sl", "03/07/2015 09:05:09PM"}),
+        "http://h/p?b_key=%26%3D%2B%23%20%C3%A7%C3%A3o&a_key=-_.!~*'()&empty=&sl="
+        "03%2F07%2F2015%2009%3A05%3A09PM&t=1425762309000");
 }
 
 TEST_F(TransportTest, AValueWithQueryMarksBlanksAndAccentsArrivesIntact) {
     const std::string tricky = "a&b=c+d#e f ção";
     nlohmann::json received;
-    ServerEndpoints::loginValdoria(tricky, "x" + tricky, [&](const nlohmann::json* reply) {
-        if (reply) received = *reply;
-    }, {});
+    ServerEndpoints::loginValdoria(tricky, "x" + tricky,
+                                   [&](const nlohmann::json* reply) {
+                                       if (reply) received = *reply;
+                                   },
+                                   {});
     ASSERT_TRUE(pumpUntilIdle(http));
 
     auto request = server.single();
@@ -167,22 +169,22 @@ TEST_P(ReplyTest, AnyCompletedExchangeConnectsAndAnythingButJsonIsAMissingReply)
     EXPECT_TRUE(connectedAtReply);
     EXPECT_EQ(indicator->currentFrame(), 3);
     EXPECT_TRUE(TraceLog::capturedContains("HTTPStatusEvent: " + std::to_string(c.status)));
-    EXPECT_EQ(TraceLog::capturedContains(std::string("WEBSERVICE ERROR! Tried to parse this: ") +
-                                         c.body),
-              !c.json);
+    EXPECT_EQ(
+        TraceLog::capturedContains(std::string("WEBSERVICE ERROR! Tried to parse this: ") + c.body),
+        !c.json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ReplyTest,
-    ::testing::Values(
-        ReplyCase{"HtmlErrorPage", 500,
-                  "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html",
-                  false},
-        ReplyCase{"EmptyBody", 200, "", "application/json", false},
-        ReplyCase{"TruncatedJson", 200, "{\"settings\": {", "application/json", false},
-        ReplyCase{"JsonWithAnErrorStatus", 404, "{\"error\": \"unknown\"}", "application/json",
-                  true},
-        ReplyCase{"JsonList", 200, "[1, 2]", "application/json", true}),
+    ::testing::Values(ReplyCase{"HtmlErrorPage", 500,
+                                "<html><body><h1>500 Internal Server Error</h1></body></html>",
+                                "text/html", false},
+                      ReplyCase{"EmptyBody", 200, "", "application/json", false},
+                      ReplyCase{"TruncatedJson", 200, "{\"settings\": {", "application/json",
+                                false},
+                      ReplyCase{"JsonWithAnErrorStatus", 404, "{\"error\": \"unknown\"}",
+                                "application/json", true},
+                      ReplyCase{"JsonList", 200, "[1, 2]", "application/json", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, TheParsedReplyReachesTheCallbackAsSent) {
@@ -270,11 +272,12 @@ TEST_F(TransportTest, AServerThatNeverAnswersInTimeIsATransportFailure) {
 
     std::optional<bool> timedOut;
     bool replied = false;
-    sendAndWait(WebServiceTransport::createUrl(ServerEndpoints::endpoint("GetMatch"), {}),
-                [&](const nlohmann::json*) { replied = true; },
-                [&](const HttpFailure* failure) {
-                    if (failure) timedOut = failure->timedOut;
-                });
+    sendAndWait(
+        WebServiceTransport::createUrl(ServerEndpoints::endpoint("GetMatch"), {}),
+        [&](const nlohmann::json*) { replied = true; },
+        [&](const HttpFailure* failure) {
+            if (failure) timedOut = failure->timedOut;
+        });
     {
         std::lock_guard lock(gate->mutex);
         gate->released = true;
@@ -392,10 +395,11 @@ TEST_P(LockCheckTest, AFailingLockCheckIsSwallowedAndTheListenersAndReplyStillRu
     EXPECT_TRUE(TraceLog::capturedContains("checkLoadingLocks"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Throws, LockCheckTest,
-    ::testing::Values(std::function<void()>([] { throw std::runtime_error("menu half built"); }),
-                      std::function<void()>([] { throw 1; })));
+INSTANTIATE_TEST_SUITE_P(Throws, LockCheckTest,
+                         ::testing::Values(std::function<void()>([] {
+                                               throw std::runtime_error("menu half built");
+                                           }),
+                                           std::function<void()>([] { throw 1; })));
 
 class FirstCallTest : public TransportTest, public ::testing::WithParamInterface<bool> {};
 

@@ -23,10 +23,10 @@ public:
     using Sender = std::function<void(const std::string& url, const std::string& json)>;
 
     struct Options {
-        std::string accountId;           ///< the analytics account id of every line
-        std::filesystem::path file;      ///< such as <data folder>/analytics.jsonl
-        std::string collectorUrl;        ///< "" sends nothing
-        Sender sender;                   ///< used when collectorUrl is set
+        std::string accountId;      ///< the analytics account id of every line
+        std::filesystem::path file; ///< such as <data folder>/analytics.jsonl
+        std::string collectorUrl;   ///< "" sends nothing
+        Sender sender;              ///< used when collectorUrl is set
     };
 
     JsonLinesTracker(Options options, const Clock& clock);

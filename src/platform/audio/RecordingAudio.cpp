@@ -13,7 +13,9 @@ bool RecordingAudio::loadSoundBytes(const std::string& name, std::vector<uint8_t
     return true;
 }
 
-bool RecordingAudio::hasSound(const std::string& name) const { return sounds_.count(name) > 0; }
+bool RecordingAudio::hasSound(const std::string& name) const {
+    return sounds_.count(name) > 0;
+}
 
 int RecordingAudio::play(const std::string& name, float volume, int loops,
                          CompletionHandler onComplete) {

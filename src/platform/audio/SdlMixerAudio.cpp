@@ -23,10 +23,13 @@ float clampVolume(float v) {
 } // namespace
 
 SdlMixerAudio::SdlMixerAudio() {
-    for (auto& owner : channelOwner_) owner.store(0);
+    for (auto& owner : channelOwner_)
+        owner.store(0);
 }
 
-SdlMixerAudio::~SdlMixerAudio() { closeDevice(); }
+SdlMixerAudio::~SdlMixerAudio() {
+    closeDevice();
+}
 
 bool SdlMixerAudio::loadSound(const std::string& name, const std::string& path) {
     std::error_code ec;
@@ -53,13 +56,16 @@ bool SdlMixerAudio::loadSoundBytes(const std::string& name, std::vector<uint8_t>
     return true;
 }
 
-bool SdlMixerAudio::hasSound(const std::string& name) const { return sounds_.count(name) > 0; }
+bool SdlMixerAudio::hasSound(const std::string& name) const {
+    return sounds_.count(name) > 0;
+}
 
 void SdlMixerAudio::stopSound(const std::string& name) {
     std::vector<int> ids;
     for (const auto& [id, p] : playing_)
         if (p.name == name) ids.push_back(id);
-    for (int id : ids) stop(id);
+    for (int id : ids)
+        stop(id);
     auto it = sounds_.find(name);
     if (it != sounds_.end() && it->second.chunk) {
         Mix_FreeChunk(it->second.chunk);
@@ -102,7 +108,8 @@ bool SdlMixerAudio::ensureOpen() {
 
 void SdlMixerAudio::closeDevice() {
     if (open_) {
-        for (auto& owner : channelOwner_) owner.store(0);
+        for (auto& owner : channelOwner_)
+            owner.store(0);
         Mix_HaltChannel(-1);
         Mix_ChannelFinished(nullptr);
         playing_.clear();
@@ -148,7 +155,8 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& name) {
 
 int SdlMixerAudio::freeMixerChannel() const {
     std::array<bool, kMixerChannels> used{};
-    for (const auto& [id, p] : playing_) used[p.mixerChannel] = true;
+    for (const auto& [id, p] : playing_)
+        used[p.mixerChannel] = true;
     for (int c = 0; c < kMixerChannels; ++c)
         if (!used[c] && Mix_Playing(c) == 0) return c;
     return -1;
@@ -202,7 +210,8 @@ void SdlMixerAudio::stop(int channel) {
 
 void SdlMixerAudio::stopAll() {
     if (!open_) return;
-    for (auto& owner : channelOwner_) owner.store(0);
+    for (auto& owner : channelOwner_)
+        owner.store(0);
     playing_.clear();
     Mix_HaltChannel(-1);
 }
@@ -221,7 +230,8 @@ bool SdlMixerAudio::isPlaying(int channel) const {
 
 void SdlMixerAudio::setMasterVolume(float volume) {
     master_ = clampVolume(volume);
-    for (const auto& [id, p] : playing_) applyVolume(p);
+    for (const auto& [id, p] : playing_)
+        applyVolume(p);
 }
 
 void SdlMixerAudio::poll() {

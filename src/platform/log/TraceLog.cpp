@@ -69,15 +69,23 @@ void TraceLog::write(const std::string& line) {
     }
 }
 
-void TraceLog::setSink(Sink sink) { state().sink = std::move(sink); }
-void TraceLog::setQuiet(bool quiet) { state().quiet = quiet; }
+void TraceLog::setSink(Sink sink) {
+    state().sink = std::move(sink);
+}
+void TraceLog::setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 void TraceLog::startCapture() {
     state().capturing = true;
     state().lines.clear();
 }
-void TraceLog::stopCapture() { state().capturing = false; }
-const std::vector<std::string>& TraceLog::captured() { return state().lines; }
+void TraceLog::stopCapture() {
+    state().capturing = false;
+}
+const std::vector<std::string>& TraceLog::captured() {
+    return state().lines;
+}
 
 bool TraceLog::capturedContains(const std::string& text) {
     for (const auto& l : state().lines)

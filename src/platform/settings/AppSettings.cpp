@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace tribolan {
@@ -92,11 +92,14 @@ void AppSettings::set(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
 }
 
-bool AppSettings::has(std::string_view key) const { return find(key) != nullptr; }
+bool AppSettings::has(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 std::vector<std::string> AppSettings::keys() const {
     std::vector<std::string> out;
-    for (const auto& [key, value] : values_) out.push_back(key);
+    for (const auto& [key, value] : values_)
+        out.push_back(key);
     return out;
 }
 
@@ -150,7 +153,8 @@ std::string AppSettings::redacted() const {
     std::map<std::string, std::string> all;
     for (const auto& known : SettingsKeys::known)
         all[std::string(known.key)] = std::string(known.defaultValue);
-    for (const auto& [key, value] : values_) all[key] = value;
+    for (const auto& [key, value] : values_)
+        all[key] = value;
     nlohmann::json view = nlohmann::json::object();
     for (const auto& [key, value] : all)
         view[key] = isSecretKey(key) && !value.empty() ? "***" : value;

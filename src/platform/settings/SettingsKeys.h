@@ -38,8 +38,7 @@ inline constexpr std::string_view analyticsCollectorUrl = "analyticsCollectorUrl
 inline constexpr std::string_view fontDir = "fontDir";
 
 inline constexpr std::array<KnownSetting, 19> known = {{
-    {serverBaseUrl, "http://127.0.0.1:8080/tribolan",
-     "the game server; endpoints lie under it"},
+    {serverBaseUrl, "http://127.0.0.1:8080/tribolan", "the game server; endpoints lie under it"},
     {devServerBaseUrl, "", "the server used by development builds; empty: serverBaseUrl"},
     {httpConnectTimeoutMs, "10000", "how long a request may take to connect"},
     {httpTotalTimeoutMs, "30000", "how long a request may take in all"},
@@ -53,8 +52,7 @@ inline constexpr std::array<KnownSetting, 19> known = {{
      "the scope asked of Google"},
     {googleAuthEndpoint, "https://accounts.google.com/o/oauth2/auth",
      "Google's authorization endpoint"},
-    {googleTokenEndpoint, "https://accounts.google.com/o/oauth2/token",
-     "Google's token endpoint"},
+    {googleTokenEndpoint, "https://accounts.google.com/o/oauth2/token", "Google's token endpoint"},
     {shareFacebookUrl, "https://www.facebook.com/dialog/feed", "Facebook's feed dialog"},
     {shareGoogleUrl, "https://plus.google.com/share", "the Google+ share endpoint"},
     {shareTwitterUrl, "http://twitter.com/share", "Twitter's share endpoint (plain HTTP)"},

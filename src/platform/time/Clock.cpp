@@ -17,7 +17,9 @@ int64_t SystemClock::epochMillis() const {
 }
 
 // A fixed, ordinary working morning, so tests do not depend on the real date.
-VirtualClock::VirtualClock() { setLocalNow({2026, 3, 9, 9, 0, 0}); }
+VirtualClock::VirtualClock() {
+    setLocalNow({2026, 3, 9, 9, 0, 0});
+}
 
 void VirtualClock::setLocalNow(const DateTime& local) {
     epochAtStart_ = local.toEpochMillisLocal() - millis_;

@@ -6,7 +6,9 @@
 namespace tribolan {
 namespace {
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,7 +63,8 @@ std::optional<DateTime> DateTime::parse(const std::string& text) {
         // Fractions of a second are dropped.
         if (pos < text.size() && text[pos] == '.') {
             ++pos;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+                ++pos;
         }
         if (pos != text.size()) return std::nullopt;
     }
@@ -72,7 +75,8 @@ std::optional<DateTime> DateTime::parse(const std::string& text) {
 }
 
 DateTime DateTime::fromEpochMillisLocal(int64_t epochMs) {
-    std::time_t secs = static_cast<std::time_t>(epochMs >= 0 ? epochMs / 1000 : (epochMs - 999) / 1000);
+    std::time_t secs =
+        static_cast<std::time_t>(epochMs >= 0 ? epochMs / 1000 : (epochMs - 999) / 1000);
     std::tm tm{};
     localtime_r(&secs, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

@@ -55,9 +55,13 @@ ScheduleHandle Scheduler::onFrame(std::function<void()> fn) {
     return ScheduleHandle(self_, id);
 }
 
-void Scheduler::cancel(uint64_t id) { entries_.erase(id); }
+void Scheduler::cancel(uint64_t id) {
+    entries_.erase(id);
+}
 
-bool Scheduler::isPending(uint64_t id) const { return entries_.count(id) > 0; }
+bool Scheduler::isPending(uint64_t id) const {
+    return entries_.count(id) > 0;
+}
 
 int64_t Scheduler::nextDue() const {
     int64_t best = -1;

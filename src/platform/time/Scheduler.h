@@ -20,7 +20,8 @@ class Scheduler;
 class ScheduleHandle {
 public:
     ScheduleHandle() = default;
-    ScheduleHandle(std::weak_ptr<Scheduler*> owner, uint64_t id) : owner_(std::move(owner)), id_(id) {}
+    ScheduleHandle(std::weak_ptr<Scheduler*> owner, uint64_t id)
+        : owner_(std::move(owner)), id_(id) {}
     ~ScheduleHandle() { reset(); }
     ScheduleHandle(ScheduleHandle&& o) noexcept { *this = std::move(o); }
     ScheduleHandle& operator=(ScheduleHandle&& o) noexcept;

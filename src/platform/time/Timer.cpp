@@ -5,7 +5,9 @@ namespace tribolan {
 Timer::Timer(Scheduler& scheduler, int64_t delayMs, int repeatCount)
     : scheduler_(scheduler), delay_(delayMs), repeatCount_(repeatCount) {}
 
-Timer::~Timer() { *alive_ = false; }
+Timer::~Timer() {
+    *alive_ = false;
+}
 
 void Timer::setDelay(int64_t ms) {
     delay_ = ms;

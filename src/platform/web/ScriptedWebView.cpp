@@ -9,9 +9,13 @@ void ScriptedWebView::loadURL(const std::string& url) {
     if (!disposed_) requested_.push_back(url);
 }
 
-void ScriptedWebView::reload() { calls_.push_back("reload"); }
+void ScriptedWebView::reload() {
+    calls_.push_back("reload");
+}
 
-void ScriptedWebView::stopLoading() { calls_.push_back("stopLoading"); }
+void ScriptedWebView::stopLoading() {
+    calls_.push_back("stopLoading");
+}
 
 void ScriptedWebView::setViewport(const Rect& stageRect) {
     calls_.push_back("setViewport");

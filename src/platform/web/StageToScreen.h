@@ -19,7 +19,7 @@ struct StageToScreen {
 
     float originX = 0; ///< desktop position of the stage's top-left corner
     float originY = 0;
-    float scale = 1;   ///< desktop units per stage unit
+    float scale = 1; ///< desktop units per stage unit
 
     Rect toScreen(const Rect& stage) const {
         return {originX + stage.x * scale, originY + stage.y * scale, stage.width * scale,

@@ -14,9 +14,9 @@ std::shared_ptr<WebView> SystemBrowserWebViewFactory::create() {
 }
 
 void SystemBrowserWebViewFactory::pumpEvents() {
-    views_.erase(std::remove_if(views_.begin(), views_.end(),
-                                [](const auto& v) { return v.expired(); }),
-                 views_.end());
+    views_.erase(
+        std::remove_if(views_.begin(), views_.end(), [](const auto& v) { return v.expired(); }),
+        views_.end());
     // A copy: an error handler may open a new view.
     auto views = views_;
     for (const auto& weak : views)

@@ -15,8 +15,12 @@
 // name the C type unqualified, so they are only used out here.
 namespace {
 
-::WebKitWebView* newBrowser() { return WEBKIT_WEB_VIEW(webkit_web_view_new()); }
-GtkWidget* widgetOf(::WebKitWebView* web) { return GTK_WIDGET(web); }
+::WebKitWebView* newBrowser() {
+    return WEBKIT_WEB_VIEW(webkit_web_view_new());
+}
+GtkWidget* widgetOf(::WebKitWebView* web) {
+    return GTK_WIDGET(web);
+}
 
 std::vector<tribolan::WebKitWebView*>& liveViews() {
     static std::vector<tribolan::WebKitWebView*> views;
@@ -44,8 +48,10 @@ struct WebKitSignals {
 
     static void onLoadChanged(::WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto* view = static_cast<WebKitWebView*>(self);
-        if (event == WEBKIT_LOAD_STARTED) view->loadStarted();
-        else if (event == WEBKIT_LOAD_FINISHED) view->loadFinished();
+        if (event == WEBKIT_LOAD_STARTED)
+            view->loadStarted();
+        else if (event == WEBKIT_LOAD_FINISHED)
+            view->loadFinished();
     }
 
     static gboolean onLoadFailed(::WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -121,8 +127,8 @@ WebKitWebView::WebKitWebView(StageToScreen::Source mapping) : mapping_(std::move
     g_signal_connect(web_, "notify::uri", G_CALLBACK(WebKitSignals::onUri), this);
     g_signal_connect(web_, "load-changed", G_CALLBACK(WebKitSignals::onLoadChanged), this);
     g_signal_connect(web_, "load-failed", G_CALLBACK(WebKitSignals::onLoadFailed), this);
-    g_signal_connect(web_, "web-process-terminated",
-                     G_CALLBACK(WebKitSignals::onProcessTerminated), this);
+    g_signal_connect(web_, "web-process-terminated", G_CALLBACK(WebKitSignals::onProcessTerminated),
+                     this);
     g_signal_connect(web_, "decide-policy", G_CALLBACK(WebKitSignals::onDecidePolicy), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(WebKitSignals::onDelete), this);
 }
@@ -220,7 +226,9 @@ void WebKitWebView::uriChanged(const char* uri) {
     notifyLocationChange(url);
 }
 
-void WebKitWebView::loadStarted() { loadFailed_ = false; }
+void WebKitWebView::loadStarted() {
+    loadFailed_ = false;
+}
 
 void WebKitWebView::loadFinished() {
     if (!loadFailed_) notifyLoaded();

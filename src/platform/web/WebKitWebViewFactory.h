@@ -14,9 +14,7 @@ class WebKitWebViewFactory : public WebViewFactory {
 public:
     explicit WebKitWebViewFactory(StageToScreen::Source mapping) : mapping_(std::move(mapping)) {}
 
-    std::shared_ptr<WebView> create() override {
-        return std::make_shared<WebKitWebView>(mapping_);
-    }
+    std::shared_ptr<WebView> create() override { return std::make_shared<WebKitWebView>(mapping_); }
     void pumpEvents() override { WebKitWebView::pumpEvents(); }
     std::string backendName() const override { return "webkit"; }
 
