@@ -1,4 +1,5 @@
 #include "platform/layout/LayoutLibrary.h"
+#include "platform/files/FileText.h"
 
 #include "platform/layout/LayoutBuilder.h"
 #include "platform/layout/LayoutParser.h"
@@ -15,15 +16,6 @@ namespace tribolan {
 namespace {
 
 constexpr const char* kStyleSheetFile = "style.json";
-
-bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream data;
-    data << in.rdbuf();
-    out = data.str();
-    return true;
-}
 
 /// Calls `visit` for every symbol instance below a list of instances.
 void forEachSymbolInstance(const std::vector<InstanceDef>& instances,
@@ -81,14 +73,14 @@ bool LayoutLibrary::loadFolder(const std::string& folder) {
     std::string text;
     if (!fs::is_regular_file(sheet, ec)) {
         errors_.push_back({kStyleSheetFile, "", "missing: the style sheet of the layouts"});
-    } else if (!readFile(sheet, text)) {
+    } else if (!FileText::read(sheet, text)) {
         errors_.push_back({kStyleSheetFile, "", "cannot be read"});
     } else {
         LayoutParser(folder_, errors_).parseStyleSheet(text, kStyleSheetFile, styles_);
     }
     for (const auto& path : files) {
         if (path == sheet) continue;
-        if (!readFile(path, text)) {
+        if (!FileText::read(path, text)) {
             errors_.push_back({relative(path), "", "cannot be read"});
             continue;
         }

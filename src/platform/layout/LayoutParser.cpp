@@ -1,4 +1,5 @@
 #include "platform/layout/LayoutParser.h"
+#include "platform/files/FileText.h"
 
 #include "platform/layout/StyleSheet.h"
 #include "platform/media/ImageDecoder.h"
@@ -131,15 +132,6 @@ std::optional<T> choice(const json& object, const char* key,
     }
     ctx.error("'" + std::string(key) + "': '" + *text + "' is not one of " + names);
     return std::nullopt;
-}
-
-bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream data;
-    data << in.rdbuf();
-    out = data.str();
-    return true;
 }
 
 /// Parses JSON (comments allowed); reports a syntax error with its line and column.
@@ -383,7 +375,7 @@ void parseInstance(const json& object, InstanceDef& def, Context ctx) {
             text = *inlineSvg;
         } else if (file) {
             std::filesystem::path path = std::filesystem::path(ctx.folder) / "svg" / *file;
-            if (!readFile(path, text)) ctx.error("cannot read svg/" + *file);
+            if (!FileText::read(path, text)) ctx.error("cannot read svg/" + *file);
         } else if (!member(object, "svg") && !member(object, "file")) {
             ctx.error("needs 'svg' (the SVG text) or 'file' (a file under svg/)");
         }
@@ -404,7 +396,7 @@ void parseInstance(const json& object, InstanceDef& def, Context ctx) {
         auto file = string(object, "file", ctx);
         if (!file) {
             if (!member(object, "file")) ctx.error("needs 'file' (a picture in the layout folder)");
-        } else if (!readFile(std::filesystem::path(ctx.folder) / *file, def.imageBytes)) {
+        } else if (!FileText::read(std::filesystem::path(ctx.folder) / *file, def.imageBytes)) {
             ctx.error("cannot read the picture '" + *file + "'");
         } else if (auto size = ImageDecoder::probe(def.imageBytes)) {
             sizeFrom(def,

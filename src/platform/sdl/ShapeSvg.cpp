@@ -1,4 +1,5 @@
 #include "platform/sdl/ShapeSvg.h"
+#include "platform/sdl/SvgNumber.h"
 
 #include "platform/display/Shape.h"
 
@@ -6,19 +7,7 @@
 #include <cstdio>
 
 namespace tribolan {
-namespace {
-
-std::string number(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
-    std::string text(buffer);
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text == "-0" ? "0" : text;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string ShapeSvg::hexColor(unsigned color) {
     char buffer[8];
@@ -35,31 +24,32 @@ std::string ShapeSvg::document(const Shape& shape, int pixelWidth, int pixelHeig
     std::string paint;
     if (shape.fillAlpha > 0) {
         paint += " fill=\"" + hexColor(shape.fillColor) + "\"";
-        if (shape.fillAlpha < 1) paint += " fill-opacity=\"" + number(shape.fillAlpha) + "\"";
+        if (shape.fillAlpha < 1) paint += " fill-opacity=\"" + svgNumber(shape.fillAlpha) + "\"";
     } else {
         paint += " fill=\"none\"";
     }
     if (stroke > 0) {
         paint += " stroke=\"" + hexColor(shape.strokeColor) + "\" stroke-width=\"" +
-                 number(stroke) + "\"";
+                 svgNumber(stroke) + "\"";
     }
 
     std::string body;
     if (shape.kind == ShapeKind::Ellipse) {
-        body = "<ellipse cx=\"" + number(w / 2) + "\" cy=\"" + number(h / 2) + "\" rx=\"" +
-               number(std::max(0.0f, w / 2 - inset)) + "\" ry=\"" +
-               number(std::max(0.0f, h / 2 - inset)) + "\"" + paint + "/>";
+        body = "<ellipse cx=\"" + svgNumber(w / 2) + "\" cy=\"" + svgNumber(h / 2) + "\" rx=\"" +
+               svgNumber(std::max(0.0f, w / 2 - inset)) + "\" ry=\"" +
+               svgNumber(std::max(0.0f, h / 2 - inset)) + "\"" + paint + "/>";
     } else {
         float radius = std::clamp(shape.cornerRadius - inset, 0.0f, std::min(w, h) / 2 - inset);
-        body = "<rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
-               number(std::max(0.0f, w - stroke)) + "\" height=\"" +
-               number(std::max(0.0f, h - stroke)) + "\"";
-        if (radius > 0) body += " rx=\"" + number(radius) + "\" ry=\"" + number(radius) + "\"";
+        body = "<rect x=\"" + svgNumber(inset) + "\" y=\"" + svgNumber(inset) + "\" width=\"" +
+               svgNumber(std::max(0.0f, w - stroke)) + "\" height=\"" +
+               svgNumber(std::max(0.0f, h - stroke)) + "\"";
+        if (radius > 0)
+            body += " rx=\"" + svgNumber(radius) + "\" ry=\"" + svgNumber(radius) + "\"";
         body += paint + "/>";
     }
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pixelWidth) +
-           "\" height=\"" + std::to_string(pixelHeight) + "\" viewBox=\"0 0 " + number(w) + " " +
-           number(h) + "\" preserveAspectRatio=\"none\">" + body + "</svg>";
+           "\" height=\"" + std::to_string(pixelHeight) + "\" viewBox=\"0 0 " + svgNumber(w) + " " +
+           svgNumber(h) + "\" preserveAspectRatio=\"none\">" + body + "</svg>";
 }
 
 } // namespace tribolan

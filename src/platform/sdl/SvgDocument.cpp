@@ -1,4 +1,5 @@
 #include "platform/sdl/SvgDocument.h"
+#include "platform/sdl/SvgNumber.h"
 
 #include <cctype>
 #include <cstdio>
@@ -124,16 +125,6 @@ std::optional<SvgSize> viewBoxSize(const std::string* value) {
     return SvgSize{numbers[2], numbers[3]};
 }
 
-std::string number(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(value));
-    std::string text(buffer);
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-}
-
 } // namespace
 
 std::optional<SvgSize> SvgDocument::naturalSize(std::string_view svg) {
@@ -161,7 +152,7 @@ std::string SvgDocument::fitTo(std::string_view svg, int width, int height, SvgS
         viewBox = *given;
     } else {
         SvgSize own = naturalSize(svg).value_or(fallback);
-        viewBox = "0 0 " + number(own.width) + " " + number(own.height);
+        viewBox = "0 0 " + svgNumber(own.width) + " " + svgNumber(own.height);
     }
 
     std::string tag = "<svg";
