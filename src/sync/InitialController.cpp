@@ -238,17 +238,15 @@ void InitialController::updatePlayer(bool resetAnswers, std::function<void()> co
                            "WHERE ALREADY_ANSWER = 1"),
                  [&answered](const DbResult& r) { answered = r; });
     if (completion) {
-        auto once = std::make_shared<std::function<void()>>(std::move(completion));
-        progressCallback = [this, once](int percent) {
-            if (percent < 100 || !*once) return;
-            auto fn = std::move(*once);
-            *once = nullptr;
+        // Only the question update that this call leads to may end the wait: a merge of
+        // the menu's own synchronisation still running must not report its 100 for it.
+        const int firstRun = questions_->startedRuns() + 1;
+        pendingCompletion_ = std::make_shared<std::function<void()>>(std::move(completion));
+        auto once = pendingCompletion_;
+        progressCallback = [this, once, firstRun](int percent) {
+            if (percent < 100 || !*once || questions_->reportingRun() < firstRun) return;
             progressCallback = nullptr;
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                TraceLog::write(std::string("New game completion failed: ") + e.what());
-            }
+            runPendingCompletion();
         };
     }
     Singleton& state = Singleton::getInstance();
@@ -332,6 +330,20 @@ void InitialController::updateQuestions(bool sia, std::vector<int> rootIds, bool
     questions_->start(sia, std::move(rootIds), updateSingleton);
 }
 
+void InitialController::runPendingCompletion() {
+    if (!pendingCompletion_ || !*pendingCompletion_) return;
+    auto fn = std::move(*pendingCompletion_);
+    *pendingCompletion_ = nullptr;
+    pendingCompletion_.reset();
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("New game completion failed: ") + e.what());
+    } catch (...) {
+        TraceLog::write("New game completion failed");
+    }
+}
+
 void InitialController::releaseLock(const std::string& name) {
     locks_.release(name);
     checkLoadingLocks();
@@ -344,6 +356,12 @@ void InitialController::reportSyncProblem(const std::string& what) {
 }
 
 void InitialController::checkLoadingLocks() {
+    // A new game waiting for the server goes on at once when the server is lost, as it
+    // does when the connection is already gone when the game starts.
+    if (!WebServiceTransport::connected && pendingCompletion_) {
+        progressCallback = nullptr;
+        runPendingCompletion();
+    }
     if (!menu_ || !menu_->hasOverlays()) return;
     const bool connected = WebServiceTransport::connected;
     TraceLog::write(std::string("CONN: ") + (connected ? "true" : "false"));

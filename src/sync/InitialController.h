@@ -77,12 +77,16 @@ private:
     void applyMatch(const nlohmann::json& record, std::function<void()> completion);
     std::vector<UploadStep> walkSteps(int64_t firstStepId) const;
     std::weak_ptr<InitialController> weakSelf();
+    void runPendingCompletion();
 
     bool ui_;
     LoadingLocks locks_;
     bool syncProblem_ = false;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<QuestionUpdate> questions_;
+    /// The new game's completion, until its question update reports 100 (or the server
+    /// is lost).
+    std::shared_ptr<std::function<void()>> pendingCompletion_;
 };
 
 } // namespace tribolan

@@ -106,8 +106,9 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
     InitialController* owner = &owner_;
     std::weak_ptr<InitialController> self =
         std::static_pointer_cast<InitialController>(owner_.shared_from_this());
-    auto onReply = [self, owner](nlohmann::json* reply) {
-        if (self.lock()) owner->questionUpdate().takeNewQuestions(reply);
+    const int run = ++startedRuns_;
+    auto onReply = [self, owner, run](nlohmann::json* reply) {
+        if (self.lock()) owner->questionUpdate().takeNewQuestions(reply, run);
     };
     if (sia)
         ServerEndpoints::fetchQuestions(state.playerIdExt, when, onReply);
@@ -125,6 +126,11 @@ void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
 }
 
 void QuestionUpdate::takeNewQuestions(nlohmann::json* reply) {
+    takeNewQuestions(reply, startedRuns_);
+}
+
+void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
+    mergingRun_ = run;
     if (!reply || !reply->is_array() || reply->empty()) {
         if (!reply || !reply->is_array()) TraceLog::write("Question update: no list in the reply");
         finish();

@@ -41,10 +41,16 @@ public:
     void setNewQuestions(const nlohmann::json* reply);
     /// The same, taking the reply over (it is left empty): the reply handler's way.
     void takeNewQuestions(nlohmann::json* reply);
+    /// The same, for the reply of a given update run.
+    void takeNewQuestions(nlohmann::json* reply, int run);
     /// One frame of the merge.
     void commandRunner();
 
     bool running() const { return frameRunner_.pending(); }
+    /// Question updates started so far, and the one whose reply is being merged (or has
+    /// just ended): a report of 100 belongs to that one.
+    int startedRuns() const { return startedRuns_; }
+    int reportingRun() const { return mergingRun_; }
     int totalCommands() const { return totalCommands_; }
     int executedCommands() const { return executedCommands_; }
     int runsPerFrame() const { return runsPerFrame_; }
@@ -92,6 +98,8 @@ private:
     bool lockedFlag_ = false;
     int64_t batchStart_ = 0;
     bool mergeRunning_ = false;
+    int startedRuns_ = 0;
+    int mergingRun_ = 0;
     bool batchLost_ = false; ///< a batch of this merge was rolled back
     ScheduleHandle frameRunner_;
 };

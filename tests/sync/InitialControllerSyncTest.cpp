@@ -11,6 +11,7 @@
 #include "storage/DbController.h"
 #include "sync/LocalQueries.h"
 #include "sync/MainMenu.h"
+#include "sync/QuestionUpdate.h"
 #include "sync/ServerEndpoints.h"
 #include "sync/SyncRig.h"
 #include "sync/WebServiceTransport.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace tribolan {
@@ -543,6 +546,77 @@ TEST_P(NewGameTest, SetMatchWithAnEmptyRecordReachesItsCompletionOnce) {
             << "a new game has no answered root";
     }
     EXPECT_TRUE(answeredRoots().empty());
+}
+
+// A list of plain roots for a merge that takes a few frames.
+json plainRoots(int count) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({{"ID", 7000 + i},
+                        {"ENABLED", true},
+                        {"TEXT", "relato"},
+                        {"ANSWER_1", "a"},
+                        {"ANSWER_2", "b"},
+                        {"ID_CATEGORY", 37},
+                        {"CORRECT_ANSWER", 1},
+                        {"TITLE", "caso"},
+                        {"REFERENCES", json::array()},
+                        {"STEP_LIST", json::array()}});
+    return list;
+}
+
+TEST_F(SyncTest, ANewGameWaitsForItsOwnQuestionUpdateNotAMergeAlreadyRunning) {
+    rig.socialPlayer(1);
+    auto menu = menuSync();
+    // The new game's question request is held at the relay until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    rig.relay().answer("UpdateQuestionsSocial",
+                       [&](const auto&) -> std::optional<testing::RecordingRelay::Canned> {
+                           std::unique_lock lock(mutex);
+                           changed.wait_for(lock, std::chrono::seconds(20),
+                                            [&] { return released; });
+                           return std::nullopt;
+                       });
+    // A merge of the menu's own synchronisation is still going when the new game starts.
+    const json earlier = plainRoots(40);
+    menu->questionUpdate().setNewQuestions(&earlier);
+    ASSERT_TRUE(menu->questionUpdate().running());
+
+    LocalQueries::newGame(state().playerId, "M");
+    state().matchId = -1;
+    int completions = 0;
+    const json empty = json::object();
+    menu->setMatch(&empty, [&] { ++completions; });
+    ASSERT_TRUE(rig.runUntil([&] { return !menu->questionUpdate().running(); }));
+    EXPECT_EQ(completions, 0) << "the earlier merge's 100 ended the new game's wait";
+
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(rig.runUntil([&] { return completions > 0; }));
+    rig.frames(10);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SyncTest, ANewGameGoesOnWhenTheServerIsLostAfterItStarted) {
+    rig.socialPlayer(1);
+    auto menu = menuSync();
+    LocalQueries::newGame(state().playerId, "F");
+    state().matchId = -1;
+    int completions = 0;
+    const json empty = json::object();
+    menu->setMatch(&empty, [&] { ++completions; });
+    EXPECT_EQ(completions, 0) << "connected: it waits for the question update";
+    rig.relay().stop(); // the request in flight now fails
+    ASSERT_TRUE(rig.runUntil([&] { return completions > 0; }))
+        << "the character choice would wait for ever";
+    EXPECT_FALSE(WebServiceTransport::connected);
+    rig.frames(30);
+    EXPECT_EQ(completions, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, NewGameTest,
