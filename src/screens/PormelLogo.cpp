@@ -91,7 +91,15 @@ void PormelLogo::retry() {
 
 void PormelLogo::onOpenFailure(const std::string& message) {
     if (ended_ || !popup_) return;
-    if (msg_) msg_->setText(message);
+    if (msg_) {
+        // The longer message takes the room of the percentage and the button it hides.
+        if (btRetry_) {
+            const float bottom = btRetry_->y + btRetry_->height();
+            if (bottom > msg_->y + msg_->boxHeight())
+                msg_->setBoxSize(msg_->boxWidth(), bottom - msg_->y);
+        }
+        msg_->setText(message);
+    }
     if (percentage_) percentage_->visible = false;
     if (btRetry_) btRetry_->visible = false;
     popup_->visible = true;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace tribolan::testing {
@@ -142,6 +144,34 @@ TEST(FirstStartTest, WithoutServerAsksForTheInternetAndARetryCompletesTheDownloa
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), false);
     EXPECT_EQ(countRows(h, "QUESTION_ROOT"), static_cast<int64_t>(serverCaseCount(h)));
+}
+
+} // namespace
+} // namespace tribolan::testing
+
+namespace tribolan::testing {
+namespace {
+
+// A data file that is not a database: the splash says so and the file is left alone.
+TEST(FirstStartTest, AFileThatIsNotADatabaseIsReportedAndLeftUntouched) {
+    GameHarness::Options options;
+    options.startGame = false;
+    GameHarness h(options);
+    const std::string foreign = "these are the player's notes, not a database\n";
+    {
+        std::ofstream out(h.dataDir() / DbController::kFileName, std::ios::binary);
+        out << foreign;
+    }
+    h.app().startGame();
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("pormelLogo/updatePopup"); }, 10000))
+        << "the splash said nothing";
+    EXPECT_EQ(h.text("pormelLogo/updatePopup/msg").rfind(DbController::kOpenFailureMessage, 0), 0u)
+        << h.text("pormelLogo/updatePopup/msg");
+    EXPECT_FALSE(h.visible("pormelLogo/updatePopup/percentage"));
+    EXPECT_FALSE(h.visible("LoginScreen")) << "the game went on without its data";
+    std::ifstream in(h.dataDir() / DbController::kFileName, std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, foreign);
 }
 
 } // namespace
