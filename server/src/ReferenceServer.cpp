@@ -152,6 +152,13 @@ void ReferenceServer::start() {
         }
         HttpReply::error(response, 500, "internal error");
     });
+    if (config_.requestObserver) {
+        http.set_pre_routing_handler([observe = config_.requestObserver](
+                                         const httplib::Request& request, httplib::Response&) {
+            observe(request.method, printablePath(request.path));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
     if (config_.logRequests) {
         http.set_logger([log = config_.log](const httplib::Request& request,
                                             const httplib::Response& response) {

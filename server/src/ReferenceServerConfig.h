@@ -9,6 +9,7 @@
 #include "ServerOptions.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tribolan::server {
@@ -26,6 +27,9 @@ struct ReferenceServerConfig {
     ServerClock clock;           // empty: ServerDate::now
     ServerLog log;               // empty: standard error
     bool logRequests = true;     // one line per request: method, path, status
+    // Told of each request as it arrives, before it is answered (tests count requests
+    // with it: the log line comes only after the reply has gone).
+    std::function<void(const std::string& method, const std::string& path)> requestObserver;
 
     static ReferenceServerConfig fromOptions(const ServerOptions& options);
 };

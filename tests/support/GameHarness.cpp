@@ -98,13 +98,14 @@ void GameHarness::startServer() {
     config.dataDir = serverDir_;
     config.generate = options_.generatedCases;
     config.passwordIterations = 1000;
-    config.logRequests = true;
+    config.logRequests = false;
+    config.log = [](const std::string&) {};
+    // Requests are recorded as they arrive, before the game can see their reply, so a
+    // count read after a reply never misses that request.
     std::shared_ptr<RequestLog> log = requestLog_;
-    config.log = [log](const std::string& line) {
-        // Only the request lines ("GET /path 200"), not the start-up summary.
-        if (line.rfind("GET ", 0) != 0 && line.rfind("POST ", 0) != 0) return;
+    config.requestObserver = [log](const std::string& method, const std::string& path) {
         std::lock_guard lock(log->mutex);
-        log->lines.push_back(line);
+        log->lines.push_back(method + " " + path);
     };
     server_ = std::make_unique<server::ReferenceServer>(config);
     server_->start();
