@@ -102,9 +102,15 @@ TEST(ChooseCharSecondTapTest, ASecondChoiceWhileSettingUpWins) {
     ASSERT_TRUE(waitMenuIdle(h));
     ASSERT_TRUE(h.tap("InitialScreen/btNewGame")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return h.visible("ChooseCharScreen"); }));
+    // The new match's question update is held at the server while the player taps again.
+    h.holdRequests("UpdateQuestionsSocial");
     ASSERT_TRUE(h.tap("ChooseCharScreen/btMale")) << h.lastError();
+    h.frames(5);
     ASSERT_FALSE(categoryShown(h));
     ASSERT_TRUE(h.tap("ChooseCharScreen/btFemale")) << h.lastError();
+    h.frames(5);
+    EXPECT_FALSE(categoryShown(h));
+    h.releaseRequests();
     ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
     EXPECT_FALSE(h.state().isMan);
     EXPECT_EQ(playerRow(h).getText("SEX_CHAR"), "F");

@@ -38,16 +38,22 @@ TEST(LoginTest, UniversityLoginWritesTheSaveFileAndShowsTheMenu) {
 
     ASSERT_TRUE(h.type("LoginBox/inputName", kRegNum));
     ASSERT_TRUE(h.type("LoginBox/inputPassword", kPassword));
+    h.holdRequests("ValdoriaAuth");
     ASSERT_TRUE(h.tap("LoginBox/btnLogin")) << h.lastError();
     // While the server is asked, the box is gone, the overlay shows, the inputs are
     // emptied and the login buttons react again.
+    h.frames(5);
     EXPECT_FALSE(h.visible("LoginBox"));
     EXPECT_TRUE(h.visible("LoginScreen/loading"));
     EXPECT_EQ(h.text("LoginBox/inputName"), "");
     EXPECT_EQ(h.text("LoginBox/inputPassword"), "");
     for (const char* name :
-         {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"})
-        EXPECT_TRUE(std::dynamic_pointer_cast<DynamicButton>(h.find(name))->armed()) << name;
+         {"LoginScreen/btnFacebook", "LoginScreen/btnGPlus", "LoginScreen/btnLogin"}) {
+        auto button = std::dynamic_pointer_cast<DynamicButton>(h.find(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->armed()) << name;
+    }
+    h.releaseRequests();
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "no main menu after the login";
 
     const DbRow row = playerRow(h);

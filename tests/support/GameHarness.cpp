@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -44,7 +46,9 @@ fs::path uniqueFolder() {
 
 struct GameHarness::RequestLog {
     mutable std::mutex mutex;
+    std::condition_variable released;
     std::vector<std::string> lines;
+    std::set<std::string> held; ///< endpoints whose replies wait
 };
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
@@ -70,6 +74,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
 }
 
 GameHarness::~GameHarness() {
+    releaseRequests();
     driver_.reset();
     app_.reset();
     resetClassState();
@@ -104,8 +109,11 @@ void GameHarness::startServer() {
     // count read after a reply never misses that request.
     std::shared_ptr<RequestLog> log = requestLog_;
     config.requestObserver = [log](const std::string& method, const std::string& path) {
-        std::lock_guard lock(log->mutex);
+        std::unique_lock lock(log->mutex);
         log->lines.push_back(method + " " + path);
+        const std::string endpoint = path.substr(path.rfind('/') + 1);
+        log->released.wait_for(lock, std::chrono::seconds(20),
+                               [&] { return log->held.count(endpoint) == 0; });
     };
     server_ = std::make_unique<server::ReferenceServer>(config);
     server_->start();
@@ -113,6 +121,7 @@ void GameHarness::startServer() {
 }
 
 void GameHarness::stopServer() {
+    releaseRequests();
     if (server_) server_->stop();
     server_.reset();
 }
@@ -128,6 +137,19 @@ std::string GameHarness::serverUrl() const {
 std::vector<std::string> GameHarness::serverRequests() const {
     std::lock_guard lock(requestLog_->mutex);
     return requestLog_->lines;
+}
+
+void GameHarness::holdRequests(const std::string& endpoint) {
+    std::lock_guard lock(requestLog_->mutex);
+    requestLog_->held.insert(endpoint);
+}
+
+void GameHarness::releaseRequests() {
+    {
+        std::lock_guard lock(requestLog_->mutex);
+        requestLog_->held.clear();
+    }
+    requestLog_->released.notify_all();
 }
 
 int GameHarness::requestsTo(const std::string& endpoint) const {
@@ -237,8 +259,13 @@ std::string GameHarness::text(const std::string& path) {
 }
 
 bool GameHarness::runUntil(const std::function<bool()>& condition, int64_t maxMs) {
-    for (int64_t t = 0; t <= maxMs; t += GameDriver::kFrameMs) {
+    // maxMs is game time; while a request or a parse is under way the wait may go on past
+    // it (a slow machine must not fail a test), bounded by 60 s of real time.
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int64_t t = 0;; t += GameDriver::kFrameMs) {
         if (condition()) return true;
+        const bool waiting = app_->http().inFlight() > 0 || BackgroundJsonParse::pending() > 0;
+        if (t > maxMs && (!waiting || std::chrono::steady_clock::now() > realLimit)) break;
         if (app_->http().inFlight() > 0) app_->http().waitForActivity(5);
         BackgroundJsonParse::waitForAny(5);
         driver_->frames(1);

@@ -82,11 +82,15 @@ public:
     /// "http://127.0.0.1:PORT" of the server (empty before any start).
     std::string serverRoot() const;
 
-    /// Every request the server has answered since it was made, as
-    /// "METHOD PATH STATUS" (the server writes a line once its reply has gone out).
+    /// Every request the server has received since it was made, as "METHOD PATH",
+    /// recorded as it arrives (before its reply).
     std::vector<std::string> serverRequests() const;
-    /// How many answered requests had a path ending in "/" + endpoint ("ValdoriaAuth").
+    /// How many requests had a path ending in "/" + endpoint ("ValdoriaAuth").
     int requestsTo(const std::string& endpoint) const;
+    /// Holds the server's replies to an endpoint until releaseRequests() (at most 20 s),
+    /// so a test can look at the game while it waits for them.
+    void holdRequests(const std::string& endpoint);
+    void releaseRequests();
 
     /// The content of the saved login ("" when there is no file).
     std::string saveFileText() const;
