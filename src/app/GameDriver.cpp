@@ -77,33 +77,27 @@ bool GameDriver::pointAt(const std::string& path, Point& where, std::string& err
     return true;
 }
 
-bool GameDriver::tap(const std::string& path, std::string& error) {
+bool GameDriver::pointer(const std::string& path, bool down, bool up, std::string& error) {
     Point p;
     if (!pointAt(path, p, error)) return false;
     Stage& stage = app_.stage();
     stage.pointerMove(p);
-    stage.pointerDown(p);
-    stage.pointerUp(p);
+    if (down) stage.pointerDown(p);
+    if (up) stage.pointerUp(p);
     frames(1);
     return true;
+}
+
+bool GameDriver::tap(const std::string& path, std::string& error) {
+    return pointer(path, true, true, error);
 }
 
 bool GameDriver::press(const std::string& path, std::string& error) {
-    Point p;
-    if (!pointAt(path, p, error)) return false;
-    app_.stage().pointerMove(p);
-    app_.stage().pointerDown(p);
-    frames(1);
-    return true;
+    return pointer(path, true, false, error);
 }
 
 bool GameDriver::release(const std::string& path, std::string& error) {
-    Point p;
-    if (!pointAt(path, p, error)) return false;
-    app_.stage().pointerMove(p);
-    app_.stage().pointerUp(p);
-    frames(1);
-    return true;
+    return pointer(path, false, true, error);
 }
 
 bool GameDriver::type(const std::string& path, const std::string& text, std::string& error) {

@@ -48,6 +48,8 @@ public:
 
 private:
     bool pointAt(const std::string& path, Point& where, std::string& error) const;
+    /// Moves the pointer onto the object, then presses and/or releases, then one frame.
+    bool pointer(const std::string& path, bool down, bool up, std::string& error);
 
     GameApp& app_;
 };

@@ -60,8 +60,7 @@ void Engine::start() {
     (void)kDeclared;
     currentSlot() = this;
     // Input fields take their style from the layouts; there is no tab navigation.
-    Singleton& state = Singleton::getInstance();
-    (void)state;
+    Singleton::getInstance();
     if (services_.stage) {
         stageListeners_ += services_.stage->addEventListener(
             events::ACTIVATE, [this](const Event&) { onActivate(); });
@@ -143,8 +142,8 @@ void Engine::customEventHandler(const std::string& event, const EventDispatcher*
     if (raiser && found != raiserKind_.end()) raiserKind = found->second;
 
     // Keep the raiser alive until routing is done: removing it may drop its last owner.
-    DisplayObjectPtr keepAlive = currentView_;
-    std::shared_ptr<ScreenController> keepLogin = login_;
+    [[maybe_unused]] DisplayObjectPtr keepAlive = currentView_;
+    [[maybe_unused]] std::shared_ptr<ScreenController> keepLogin = login_;
 
     viewListeners_.clear();
     loginListeners_.clear();
@@ -188,8 +187,6 @@ void Engine::customEventHandler(const std::string& event, const EventDispatcher*
     } else {
         TraceLog::write("No route for " + event);
     }
-    (void)keepAlive;
-    (void)keepLogin;
 }
 
 void Engine::openLevel(int level) {

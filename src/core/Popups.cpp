@@ -36,10 +36,8 @@ ButtonPtr Popups::button(const Container& root, const std::string& name, const s
     return found;
 }
 
-TextFieldPtr Popups::textField(const Container& root, const std::string& name) {
-    auto found = std::dynamic_pointer_cast<TextField>(root.findDescendant(name));
-    if (!found) TraceLog::write("No text field named " + name + " in " + root.className);
-    return found;
+void Popups::logMissing(const Container& root, const std::string& name) {
+    TraceLog::write(root.className + " has no " + name);
 }
 
 } // namespace tribolan

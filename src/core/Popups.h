@@ -20,7 +20,19 @@ public:
     static ButtonPtr button(const Container& root, const std::string& name,
                             const std::string& label = "");
     /// The text field of that name among the descendants, or nullptr (logged).
-    static TextFieldPtr textField(const Container& root, const std::string& name);
+    static TextFieldPtr textField(const Container& root, const std::string& name) {
+        return piece<TextField>(root, name);
+    }
+    /// The descendant of that name as a T, or nullptr (logged: the layout lacks it).
+    template <class T>
+    static std::shared_ptr<T> piece(const Container& root, const std::string& name) {
+        auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
+        if (!found) logMissing(root, name);
+        return found;
+    }
+
+private:
+    static void logMissing(const Container& root, const std::string& name);
 };
 
 } // namespace tribolan

@@ -11,7 +11,7 @@
 #include "platform/display/Button.h"
 #include "platform/display/Clip.h"
 #include "platform/layout/LayoutAware.h"
-#include "sync/ConnectivitySubscription.h"
+#include "sync/WebServiceTransport.h"
 
 namespace tribolan {
 

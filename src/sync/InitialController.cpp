@@ -368,17 +368,15 @@ void InitialController::checkLoadingLocks() {
     TraceLog::write(std::string("SYNCE: ") + (menu_->syncErrorShown() ? "true" : "false"));
     if ((!connected || syncProblem_) && !menu_->syncErrorShown()) {
         auto self = weakSelf();
-        menu_->showSyncError(
-            [self] { // "Jogar": go on with the local data
-                if (auto me = self.lock()) me->menu_->hideLoading();
-            },
-            [self] { // "Tentar": synchronise again from the start
-                auto me = self.lock();
-                if (!me) return;
-                me->syncProblem_ = false;
-                me->locks_.clear();
-                me->runSync();
-            });
+        // "Jogar" goes on with the local data (the menu hides its overlays); "Tentar"
+        // synchronises again from the start.
+        menu_->showSyncError([self] {
+            auto me = self.lock();
+            if (!me) return;
+            me->syncProblem_ = false;
+            me->locks_.clear();
+            me->runSync();
+        });
         return;
     }
     menu_->setLoadingVisible(locks_.anyTaken());

@@ -47,12 +47,6 @@ std::string trimSlash(std::string s) {
     return s;
 }
 
-template <class T> std::shared_ptr<T> piece(const Container& root, const std::string& name) {
-    auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
-    if (!found) TraceLog::write(root.className + " has no " + name);
-    return found;
-}
-
 } // namespace
 
 std::shared_ptr<LoginController> LoginController::create(Engine& engine) {
@@ -90,9 +84,9 @@ void LoginController::start() {
     closeWebView_ = screen_->findDescendant("closeWebView");
     loading_ = screen_->findDescendant("loading");
     if (closeWebView_) closeWebView_->visible = false;
-    btnFacebook_ = piece<DynamicButton>(*screen_, "btnFacebook");
-    btnGPlus_ = piece<DynamicButton>(*screen_, "btnGPlus");
-    btnLogin_ = piece<DynamicButton>(*screen_, "btnLogin");
+    btnFacebook_ = Popups::piece<DynamicButton>(*screen_, "btnFacebook");
+    btnGPlus_ = Popups::piece<DynamicButton>(*screen_, "btnGPlus");
+    btnLogin_ = Popups::piece<DynamicButton>(*screen_, "btnLogin");
     if (btnFacebook_) btnFacebook_->setLabel("Facebook");
     if (btnGPlus_) btnGPlus_->setLabel("Conta Google");
     if (btnLogin_) btnLogin_->setLabel("SIA");
@@ -104,13 +98,13 @@ void LoginController::start() {
     }
     if (loginBox_) {
         loginBox_->visible = false;
-        btnConfirm_ = piece<DynamicButton>(*loginBox_, "btnLogin");
-        if (auto password = piece<TextField>(*loginBox_, "inputPassword"))
+        btnConfirm_ = Popups::piece<DynamicButton>(*loginBox_, "btnLogin");
+        if (auto password = Popups::piece<TextField>(*loginBox_, "inputPassword"))
             password->displayAsPassword = true;
     }
     if (errorBox_) {
         errorBox_->visible = false;
-        btnErrorOk_ = piece<DynamicButton>(*errorBox_, "btnOk");
+        btnErrorOk_ = Popups::piece<DynamicButton>(*errorBox_, "btnOk");
     }
     if (loading_) loading_->visible = false;
 
@@ -188,16 +182,7 @@ void LoginController::openLoginBox() {
     dismissMessages();
     silenceLoginButtons();
     if (!loginBox_) return;
-    Popups::centreOnStage(*loginBox_);
-    loginBox_->visible = true;
-    raiseModal(loginBox_);
-    boxButtons_.clear();
-    if (btnConfirm_) {
-        btnConfirm_->setLabel("Logar");
-        btnConfirm_->restart();
-        boxButtons_ += btnConfirm_->addEventListener(DynamicButton::ACTIVATED,
-                                                     [this](const Event&) { confirmLoginBox(); });
-    }
+    showBox(loginBox_, btnConfirm_, "Logar", [this] { confirmLoginBox(); });
     if (loading_) loading_->visible = false;
 }
 
@@ -208,8 +193,8 @@ void LoginController::confirmLoginBox() {
     closeWebView(); // resets the screen and re-arms the login buttons
     refreshDimmer();
     if (loading_) loading_->visible = true;
-    auto name = piece<TextField>(*loginBox_, "inputName");
-    auto password = piece<TextField>(*loginBox_, "inputPassword");
+    auto name = Popups::piece<TextField>(*loginBox_, "inputName");
+    auto password = Popups::piece<TextField>(*loginBox_, "inputPassword");
     const std::string regNum = name ? name->text() : "";
     const std::string secret = password ? password->text() : "";
     if (regNum.empty() || secret.empty()) {
@@ -247,23 +232,28 @@ void LoginController::onUniversityReply(const nlohmann::json* reply) {
 
 void LoginController::showErrorBox() {
     if (!errorBox_) return;
-    Popups::centreOnStage(*errorBox_);
-    errorBox_->visible = true;
-    raiseModal(errorBox_);
+    showBox(errorBox_, btnErrorOk_, "Ok", [this] {
+        boxButtons_.clear();
+        if (loading_) loading_->visible = false;
+        errorBox_->removeFromParent();
+        errorBox_->visible = false;
+        refreshDimmer();
+        armLoginButtons();
+    });
+}
+
+void LoginController::showBox(const std::shared_ptr<Container>& box, const DynamicButtonPtr& button,
+                              const std::string& label, std::function<void()> onActivated) {
+    Popups::centreOnStage(*box);
+    box->visible = true;
+    raiseModal(box);
     boxButtons_.clear();
-    if (btnErrorOk_) {
-        btnErrorOk_->setLabel("Ok");
-        btnErrorOk_->restart();
-        boxButtons_ +=
-            btnErrorOk_->addEventListener(DynamicButton::ACTIVATED, [this](const Event&) {
-                boxButtons_.clear();
-                if (loading_) loading_->visible = false;
-                errorBox_->removeFromParent();
-                errorBox_->visible = false;
-                refreshDimmer();
-                armLoginButtons();
-            });
-    }
+    if (!button) return;
+    button->setLabel(label);
+    button->restart();
+    boxButtons_ += button->addEventListener(
+        DynamicButton::ACTIVATED,
+        [onActivated = std::move(onActivated)](const Event&) { onActivated(); });
 }
 
 // Facebook login -----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,9 @@ private:
     void showConnectionPopup(const std::string& text = "");
     void removePopup();
 
+    /// Centres a box, shows it on top and arms its button with a label and an action.
+    void showBox(const std::shared_ptr<Container>& box, const DynamicButtonPtr& button,
+                 const std::string& label, std::function<void()> onActivated);
     /// Puts a box on top with the veil that dims the screen behind it.
     void raiseModal(const std::shared_ptr<Container>& box);
     void refreshDimmer();

@@ -23,12 +23,6 @@ const bool kDeclared = LayoutRequirements::declare(
      "popUpNewGameOffline", "popUpNewGameOffline/text", "popUpNewGameOffline/btOk", "loading",
      "syncError", "syncError/btOffline", "syncError/btRetry"});
 
-template <class T> std::shared_ptr<T> piece(const Container& root, const std::string& name) {
-    auto found = std::dynamic_pointer_cast<T>(root.findDescendant(name));
-    if (!found) TraceLog::write("InitialScreen has no " + name);
-    return found;
-}
-
 } // namespace
 
 MainMenu::MainMenu(InitialController& owner) : owner_(owner) {
@@ -43,12 +37,12 @@ void MainMenu::build() {
         return;
     }
     owner_.addChild(screen_);
-    btContinue_ = piece<Button>(*screen_, "btContinue");
-    btNewGame_ = piece<Button>(*screen_, "btNewGame");
-    btInstruction_ = piece<Button>(*screen_, "btInstruction");
-    popUpN_ = piece<Container>(*screen_, "popUpN");
-    popUpNewGameOffline_ = piece<Container>(*screen_, "popUpNewGameOffline");
-    syncError_ = piece<Container>(*screen_, "syncError");
+    btContinue_ = Popups::piece<Button>(*screen_, "btContinue");
+    btNewGame_ = Popups::piece<Button>(*screen_, "btNewGame");
+    btInstruction_ = Popups::piece<Button>(*screen_, "btInstruction");
+    popUpN_ = Popups::piece<Container>(*screen_, "popUpN");
+    popUpNewGameOffline_ = Popups::piece<Container>(*screen_, "popUpNewGameOffline");
+    syncError_ = Popups::piece<Container>(*screen_, "syncError");
     loading_ = screen_->findDescendant("loading");
     if (popUpN_) popUpN_->visible = false;
     if (popUpNewGameOffline_) popUpNewGameOffline_->visible = false;
@@ -158,20 +152,18 @@ void MainMenu::showOfflinePopup() {
         });
 }
 
-void MainMenu::showSyncError(std::function<void()> onPlayOffline, std::function<void()> onRetry) {
+void MainMenu::showSyncError(std::function<void()> onRetry) {
     if (!syncError_) return;
     auto offline = Popups::button(*syncError_, "btOffline", "Jogar");
     auto retry = Popups::button(*syncError_, "btRetry", "Tentar");
     syncError_->visible = true;
     syncErrorButtons_.clear();
     if (offline)
-        syncErrorButtons_ +=
-            offline->addEventListener(events::CLICK, [this, onPlayOffline](const Event&) {
-                syncErrorButtons_.clear();
-                syncError_->visible = false;
-                setLoadingVisible(false);
-                if (onPlayOffline) onPlayOffline();
-            });
+        syncErrorButtons_ += offline->addEventListener(events::CLICK, [this](const Event&) {
+            syncErrorButtons_.clear();
+            syncError_->visible = false;
+            setLoadingVisible(false);
+        });
     if (retry)
         syncErrorButtons_ += retry->addEventListener(events::CLICK, [this, onRetry](const Event&) {
             syncErrorButtons_.clear();

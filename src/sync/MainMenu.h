@@ -26,9 +26,9 @@ public:
 
     bool hasOverlays() const { return screen_ && loading_ && syncError_; }
     bool syncErrorShown() const { return syncError_ && syncError_->visible; }
-    void showSyncError(std::function<void()> onPlayOffline, std::function<void()> onRetry);
+    /// Shows the sync-error box: "Jogar" hides it and the overlay, "Tentar" runs onRetry.
+    void showSyncError(std::function<void()> onRetry);
     void setLoadingVisible(bool visible);
-    void hideLoading() { setLoadingVisible(false); }
     std::shared_ptr<Container> screen() const { return screen_; }
 
 private:

@@ -18,8 +18,7 @@ struct RankingState {
     bool running = false;
     bool university = false;
     int lastPosition = -1;
-    std::map<uint64_t, std::function<void(int)>> listeners;
-    uint64_t nextId = 1;
+    CallbackList<int> listeners{"Exception at ranking listener:"};
     ScheduleHandle nextPoll;
 };
 
@@ -29,20 +28,6 @@ RankingState& state() {
 }
 
 } // namespace
-
-RankingSubscription& RankingSubscription::operator=(RankingSubscription&& o) noexcept {
-    if (this != &o) {
-        reset();
-        id_ = o.id_;
-        o.id_ = 0;
-    }
-    return *this;
-}
-
-void RankingSubscription::reset() {
-    if (id_) RankingUpdater::removeRankingListener(id_);
-    id_ = 0;
-}
 
 bool RankingUpdater::rankingUpdateLoopRunning() {
     return state().running;
@@ -78,14 +63,11 @@ void RankingUpdater::stopRankingUpdater() {
 }
 
 RankingSubscription RankingUpdater::addRankingListener(std::function<void(int)> listener) {
-    if (!listener) return {};
-    uint64_t id = state().nextId++;
-    state().listeners[id] = std::move(listener);
-    return RankingSubscription(id);
+    return state().listeners.add(std::move(listener));
 }
 
 void RankingUpdater::removeRankingListener(uint64_t id) {
-    state().listeners.erase(id);
+    state().listeners.remove(id);
 }
 
 void RankingUpdater::poll() {
@@ -113,7 +95,7 @@ void RankingUpdater::rankingUpdateLoop() {
             int position = (*reply)["POS"].get<int>();
             if (position == state().lastPosition) return;
             state().lastPosition = position;
-            tellListeners(position);
+            state().listeners.call(position);
         });
     scheduleNext();
 }
@@ -123,24 +105,6 @@ void RankingUpdater::rankingUpdateLoopSocial() {
     WebServiceTransport::sendRequest(
         WebServiceTransport::createUrl(ServerEndpoints::endpoint("RankingPosition2"), {}));
     scheduleNext();
-}
-
-void RankingUpdater::tellListeners(int position) {
-    std::vector<uint64_t> ids;
-    for (const auto& [id, fn] : state().listeners)
-        ids.push_back(id);
-    for (uint64_t id : ids) {
-        auto it = state().listeners.find(id);
-        if (it == state().listeners.end()) continue;
-        auto fn = it->second;
-        try {
-            fn(position);
-        } catch (const std::exception& e) {
-            TraceLog::write(std::string("Exception at ranking listener:\n") + e.what());
-        } catch (...) {
-            TraceLog::write("Exception at ranking listener:\nunknown exception");
-        }
-    }
 }
 
 } // namespace tribolan

@@ -6,25 +6,15 @@
 // runs: a start while a stopped loop's next poll is still waiting continues that poll
 // rather than adding a second one, so a level change keeps one request per 30 s.
 
+#include "platform/events/CallbackList.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace tribolan {
 
-class RankingSubscription {
-public:
-    RankingSubscription() = default;
-    explicit RankingSubscription(uint64_t id) : id_(id) {}
-    ~RankingSubscription() { reset(); }
-    RankingSubscription(RankingSubscription&& o) noexcept : id_(o.id_) { o.id_ = 0; }
-    RankingSubscription& operator=(RankingSubscription&& o) noexcept;
-    RankingSubscription(const RankingSubscription&) = delete;
-    RankingSubscription& operator=(const RankingSubscription&) = delete;
-    void reset();
-
-private:
-    uint64_t id_ = 0;
-};
+/// A registered ranking listener; it unregisters itself when reset or destroyed.
+using RankingSubscription = CallbackSubscription;
 
 class RankingUpdater {
 public:
@@ -44,7 +34,6 @@ private:
     static void rankingUpdateLoopSocial();
     static void poll();
     static void scheduleNext();
-    static void tellListeners(int position);
 };
 
 } // namespace tribolan

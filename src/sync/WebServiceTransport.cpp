@@ -22,8 +22,7 @@ struct TransportState {
     std::string baseUrl;
     std::string graphHost = "https://graph.facebook.com";
     std::weak_ptr<Clip> indicator;
-    std::map<uint64_t, std::function<void(bool)>> listeners;
-    uint64_t nextListenerId = 1;
+    CallbackList<bool> listeners{"Exception at connectivity listener:"};
 };
 
 TransportState& state() {
@@ -39,10 +38,6 @@ int64_t nowEpochMs() {
 }
 
 const char* kProbePath = "/DataRequests/WebService.asmx/SetQuestionRating";
-
-void logListenerException(const std::string& what) {
-    TraceLog::write("Exception at connectivity listener:\n" + what);
-}
 
 // A transport failure: the caller hears of it first; whatever the caller's callback
 // does, the game then goes offline.
@@ -127,43 +122,20 @@ void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& in
             TraceLog::write("checkLoadingLocks failed: unknown exception");
         }
     }
-    // A listener may add or remove listeners: call a snapshot, skipping removed ones.
-    std::vector<uint64_t> ids;
-    for (const auto& [id, fn] : s.listeners)
-        ids.push_back(id);
-    const bool value = connected;
-    for (uint64_t id : ids) {
-        auto it = s.listeners.find(id);
-        if (it == s.listeners.end()) continue;
-        auto fn = it->second;
-        try {
-            fn(value);
-        } catch (const std::exception& e) {
-            logListenerException(e.what());
-        } catch (...) {
-            logListenerException("unknown exception");
-        }
-    }
+    s.listeners.call(connected);
 }
 
 ConnectivitySubscription
 WebServiceTransport::addConnectivityListener(std::function<void(bool)> listener) {
     if (!listener) return {};
     auto& s = state();
-    uint64_t id = s.nextListenerId++;
-    s.listeners[id] = listener;
-    try {
-        listener(connected);
-    } catch (const std::exception& e) {
-        logListenerException(e.what());
-    } catch (...) {
-        logListenerException("unknown exception");
-    }
-    return ConnectivitySubscription(id);
+    auto subscription = s.listeners.add(listener);
+    s.listeners.callGuarded(listener, connected);
+    return subscription;
 }
 
 void WebServiceTransport::removeConnectivityListener(uint64_t id) {
-    state().listeners.erase(id);
+    state().listeners.remove(id);
 }
 
 size_t WebServiceTransport::connectivityListenerCount() {

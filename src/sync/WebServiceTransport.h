@@ -10,7 +10,7 @@
 // error page is not JSON, so the caller gets a missing reply). Time-outs are transport
 // failures.
 
-#include "sync/ConnectivitySubscription.h"
+#include "platform/events/CallbackList.h"
 #include "sync/WebRequest.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace tribolan {
+
+/// A registered connectivity listener; it unregisters itself when reset or destroyed.
+using ConnectivitySubscription = CallbackSubscription;
 
 class Clip;
 class HttpClient;
