@@ -30,7 +30,18 @@ std::string requireNonEmpty(const std::string& option, const std::string& value)
 } // namespace
 
 std::filesystem::path ServerOptions::defaultContentDir() {
-    return TRIBOLAN_SERVER_CONTENT_DIR;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path built = TRIBOLAN_SERVER_CONTENT_DIR;
+    if (fs::is_directory(built, ec)) return built;
+    // An installed server keeps its sample content in <prefix>/share/tribolan-server.
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            program.parent_path().parent_path() / "share" / "tribolan-server" / "content";
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+    return built;
 }
 
 ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {

@@ -46,7 +46,8 @@ struct ServerOptions {
     /// The usage text printed by --help.
     static std::string usage();
 
-    /// The content folder used when --content is not given.
+    /// The content folder used when --content is not given: the source tree's, or the
+    /// installed copy under <prefix>/share/tribolan-server.
     static std::filesystem::path defaultContentDir();
 };
 

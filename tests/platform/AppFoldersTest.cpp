@@ -44,7 +44,29 @@ TEST(AppFoldersTest, OverridesWinAndTheDataFolderCanBeCreated) {
     EXPECT_TRUE(fs::is_directory(folders.dataDir));
 
     AppFolders empty = AppFolders::discover(fs::path(), fs::path());
-    EXPECT_EQ(empty.installDir, AppFolders::programDir()); // an empty override is none
+    EXPECT_EQ(empty.installDir, AppFolders::installDirFor(AppFolders::programDir()))
+        << "an empty override is none";
+    fs::remove_all(base);
+}
+
+TEST(AppFoldersTest, InstalledProgramFindsItsFilesUnderShare) {
+    fs::path base = fs::temp_directory_path() / ("tribolan-install-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "build" / "assets");
+    fs::create_directories(base / "prefix" / "bin");
+    fs::create_directories(base / "prefix" / "share" / "tribolan" / "assets");
+    fs::create_directories(base / "bare" / "bin");
+    struct Case {
+        fs::path program;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {base / "build", base / "build"},                                  // a build tree
+        {base / "prefix" / "bin", base / "prefix" / "share" / "tribolan"}, // installed
+        {base / "bare" / "bin", base / "bare" / "bin"},                    // nothing found
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppFolders::installDirFor(c.program), c.expected) << c.program;
     fs::remove_all(base);
 }
 

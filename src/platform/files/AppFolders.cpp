@@ -39,6 +39,14 @@ fs::path AppFolders::programDir() {
     return fs::current_path(ec);
 }
 
+fs::path AppFolders::installDirFor(const fs::path& programDir) {
+    std::error_code ec;
+    if (fs::is_directory(programDir / "assets", ec)) return programDir;
+    const fs::path shared = programDir.parent_path() / "share" / kAppFolderName;
+    if (fs::is_directory(shared / "assets", ec)) return shared;
+    return programDir;
+}
+
 AppFolders AppFolders::discover(const std::optional<fs::path>& dataOverride,
                                 const std::optional<fs::path>& installOverride) {
     AppFolders folders;
@@ -47,7 +55,7 @@ AppFolders AppFolders::discover(const std::optional<fs::path>& dataOverride,
                           : userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     folders.installDir = installOverride && !installOverride->empty()
                              ? fs::absolute(*installOverride)
-                             : programDir();
+                             : installDirFor(programDir());
     return folders;
 }
 

@@ -3,7 +3,8 @@
 // storage (database, saved login, analytics): $XDG_DATA_HOME/tribolan, else
 // ~/.local/share/tribolan, unless overridden (--data-dir). installDir is where the
 // program's own files are found (assets/, patches/): the folder of the running
-// program, unless overridden (--assets-dir).
+// program in a build tree, or <prefix>/share/tribolan beside an installed
+// <prefix>/bin/tribolan, unless overridden (--assets-dir).
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,10 @@ struct AppFolders {
     static std::filesystem::path userDataDir(const char* xdgDataHome, const char* home);
     /// The folder of the running program.
     static std::filesystem::path programDir();
+    /// Where the program's own files are for a program in programDir: programDir itself
+    /// when it holds assets/ (a build tree), else ../share/tribolan when that does (an
+    /// installed program), else programDir.
+    static std::filesystem::path installDirFor(const std::filesystem::path& programDir);
 
     /// Creates dataDir when missing; false (logged) when that fails.
     bool createDataDir() const;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of the game and the server from a build tree and checks what
+# they declare and hold.
+# Usage: debian_packages_build.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack"; }
+game=$(ls "$out"/tribolan_*.deb) || fail "no game package"
+server=$(ls "$out"/tribolan-server_*.deb) || fail "no server package"
+
+depends=$(dpkg-deb -f "$game" Depends)
+for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 \
+           libcurl4 fonts-dejavu-core; do
+  grep -q "$lib" <<<"$depends" || fail "the game package does not depend on $lib"
+done
+dpkg-deb -c "$game" >"$out/game.list"
+for f in ./usr/bin/tribolan ./usr/share/tribolan/patches/patch1.sql \
+         ./usr/share/applications/org.tribolan.Tribolan.desktop ./usr/share/metainfo/org.tribolan.Tribolan.metainfo.xml; do
+  grep -q " $f\$" "$out/game.list" || fail "the game package lacks $f"
+done
+dpkg-deb -c "$server" >"$out/server.list"
+grep -q ' ./usr/bin/tribolan-server$' "$out/server.list" || fail "the server package lacks its program"
+grep -q 'libsqlite3-0' <<<"$(dpkg-deb -f "$server" Depends)" || fail "server dependencies"
+echo "Debian packages of the game and the server build"

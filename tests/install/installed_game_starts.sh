@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the game and the server from a build tree into a temporary prefix and starts
+# them from there: the installed game must find its assets and patches under share/.
+# Usage: installed_game_starts.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix/usr" --component game >/dev/null
+cmake --install "$build" --prefix "$prefix/usr" --component server >/dev/null
+
+for f in bin/tribolan share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
+         share/applications/org.tribolan.Tribolan.desktop share/icons/hicolor/scalable/apps/tribolan.svg \
+         share/icons/hicolor/256x256/apps/tribolan.png share/metainfo/org.tribolan.Tribolan.metainfo.xml \
+         bin/tribolan-server share/tribolan-server/content/categories.json; do
+  [ -e "$prefix/usr/$f" ] || fail "$f was not installed"
+done
+file "$prefix/usr/share/icons/hicolor/256x256/apps/tribolan.png" | grep -q '256 x 256' ||
+  fail "the PNG icon is not 256 x 256"
+
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/usr/share/metainfo/org.tribolan.Tribolan.metainfo.xml" \
+    >/dev/null || fail "the AppStream metadata does not validate"
+fi
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Run from elsewhere, so nothing is found through the build tree or the working folder.
+cd "$prefix"
+"$prefix/usr/bin/tribolan" --headless --check-layouts >/dev/null || fail "installed layouts"
+"$prefix/usr/bin/tribolan" --headless --data-dir "$prefix/data" --server http://127.0.0.1:9/tribolan \
+  --after-ms 1500 || fail "the installed game did not run"
+[ -s "$prefix/data/norvessa.db" ] || fail "the installed game made no database (patches not found)"
+"$prefix/usr/bin/tribolan-server" --help | grep -q -- '--content' || fail "installed server"
+echo "installed game and server start"
