@@ -174,6 +174,8 @@ bool GameApp::showSymbol(const std::string& className) {
 
 void GameApp::frame(int64_t advanceMs) {
     if (virtualClock_ && advanceMs > 0) virtualClock_->advance(advanceMs);
+    // Screens change between frames: the route asked for during the last one first.
+    if (Engine* shell = Engine::currentInstance()) shell->applyQueuedRoute();
     if (!window_->pollEvents()) quit_ = true;
     scheduler_->update();
     stage_->enterFrame();

@@ -1,8 +1,9 @@
 #pragma once
 // GameApp: one run of the game: it makes the platform services (clock, scheduler,
 // random source, stage, layouts, HTTP client, audio, web views, browser, analytics,
-// settings), wires the game's screens and data layer to them, and runs frames:
-// input, due timers, enterFrame, network replies, sounds and web views, drawing.
+// settings), wires the game's screens and data layer to them, and runs frames: the
+// shell's queued screen change, input, due timers, enterFrame, network replies,
+// sounds and web views, drawing.
 // The program, the automation scripts and the end-to-end tests all run the game
 // through it, so they run the same game.
 

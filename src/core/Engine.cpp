@@ -136,30 +136,56 @@ void Engine::showScreen(const std::shared_ptr<ScreenController>& controller,
 }
 
 void Engine::customEventHandler(const std::string& event, const EventDispatcher* raiser) {
-    std::string raiserKind;
-    if (raiser == login_.get() && login_) raiserKind = "login";
-    auto found = raiserKind_.find(raiser);
-    if (raiser && found != raiserKind_.end()) raiserKind = found->second;
+    if (queued_) {
+        TraceLog::write("Route " + event + " dropped: " + queued_->event + " is on its way");
+        return;
+    }
+    // The leaving screen routes nothing more; it stays on the display until the route
+    // is applied, so the listener that asked for the route runs to its end.
+    viewListeners_.clear();
+    loginListeners_.clear();
+    closingListeners_.clear();
+    queued_ = QueuedRoute{event, raiser};
+}
 
-    // Keep the raiser alive until routing is done: removing it may drop its last owner.
-    [[maybe_unused]] DisplayObjectPtr keepAlive = currentView_;
-    [[maybe_unused]] std::shared_ptr<ScreenController> keepLogin = login_;
-
+bool Engine::applyQueuedRoute() {
+    if (!queued_) return false;
+    const QueuedRoute route = std::move(*queued_);
+    queued_.reset();
+    const std::string kind = raiserKind(route.raiser);
     viewListeners_.clear();
     loginListeners_.clear();
     raiserKind_.clear();
     dispatchEvent(Constants::CHANGE_VIEW);
+    removeLeavingScreens();
+    buildScreen(route.event, kind);
+    return true;
+}
+
+std::string Engine::raiserKind(const EventDispatcher* raiser) const {
+    if (!raiser) return "";
+    if (login_ && raiser == login_.get()) return "login";
+    auto found = raiserKind_.find(raiser);
+    return found != raiserKind_.end() ? found->second : "";
+}
+
+void Engine::removeLeavingScreens() {
     if (currentView_) currentView_->removeFromParent();
     currentView_.reset();
     login_.reset();
+    // The office under a closing-time or game-over screen goes with it.
+    if (closingLevelScreen_) closingLevelScreen_->removeFromParent();
+    closingLevelScreen_.reset();
+}
 
+void Engine::buildScreen(const std::string& event, const std::string& kind) {
     if (event == Constants::SHOW_MENU_SCREEN) {
         showScreen(
             factories_.menu ? factories_.menu(*this) : nullptr, "menu",
             {Constants::SHOW_CHOOSE_CHAR, Constants::SHOW_INSTRUCTIONS, Constants::SHOW_CATEGORY});
         bool excluded = false;
         for (const char* k : kNoStatsKinds)
-            if (raiserKind == k) excluded = true;
+            if (kind == k) excluded = true;
         if (!excluded) showStatisticsBox();
     } else if (event == Constants::SHOW_CHOOSE_CHAR) {
         showScreen(factories_.chooseChar ? factories_.chooseChar(*this) : nullptr, "chooseChar",
@@ -281,9 +307,6 @@ void Engine::showClosingScreen(const std::string& className) {
     addChild(screen);
     if (auto back = Popups::button(*screen, "btBack")) {
         closingListeners_ += back->addEventListener(events::CLICK, [this](const Event&) {
-            closingListeners_.clear();
-            if (closingLevelScreen_) closingLevelScreen_->removeFromParent();
-            closingLevelScreen_.reset();
             customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
         });
     }

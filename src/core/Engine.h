@@ -1,12 +1,14 @@
 #pragma once
 // Engine: the application shell and screen router, the root of the game's display.
 // It shows the splash and boots the database behind it, then the login; from then on
-// it routes the screen events raised by the screen controllers: it raises CHANGE_VIEW
-// (every live controller releases itself), removes the current screen and builds the
-// next. It also opens the office levels, shows the closing-time and game-over screens
-// over the last level screen, the end-of-match statistics box on the way to the main
-// menu, the leave pop-up on the back key, and applies the new-day rule whenever the
-// program comes back to the foreground.
+// it routes the screen events raised by the screen controllers. A route is queued
+// when it is asked for and applied at the start of the next frame (the main loop calls
+// applyQueuedRoute first thing): the shell raises CHANGE_VIEW (every live controller
+// releases itself), removes the current screen and builds the next. So a screen is
+// never removed while its own listener still runs. It also opens the office levels, shows the
+// closing-time and game-over screens over the last level screen, the end-of-match statistics box on
+// the way to the main menu, the leave pop-up on the back key, and applies the new-day rule whenever
+// the program comes back to the foreground.
 //
 // Raises on itself: CHANGE_VIEW.
 
@@ -18,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tribolan {
@@ -37,9 +40,17 @@ public:
     const GameServices& services() const { return services_; }
     const ScreenFactories& factories() const { return factories_; }
 
-    /// The router: builds the screen for a screen event. `raiser` is the controller
-    /// that raised it, or nullptr for a route with no raiser.
+    /// The router: asks for the screen of a screen event, built at the start of the next
+    /// frame. `raiser` is the controller that raised it, or nullptr for a route with no
+    /// raiser. The current screen routes nothing more from now on; a second route asked
+    /// for before the first is applied is dropped (logged).
     void customEventHandler(const std::string& event, const EventDispatcher* raiser = nullptr);
+    /// Applies the queued route, if any: the main loop calls it at the start of each
+    /// frame. A route asked for while it runs waits for the next frame. True when a
+    /// route was applied.
+    bool applyQueuedRoute();
+    /// The event of the route waiting for the next frame ("" when none).
+    std::string queuedRoute() const { return queued_ ? queued_->event : ""; }
     /// Stores the level, then shows the level controller.
     void levelUp(int playerId, int points, int level, const LevelControllerPtr& levelController);
     /// The new-day rule, given the player's last-active time.
@@ -51,6 +62,11 @@ public:
     std::shared_ptr<Container> statisticsBox() const { return statsBox_; }
 
 private:
+    struct QueuedRoute {
+        std::string event;
+        const EventDispatcher* raiser = nullptr; ///< only compared, never called
+    };
+
     Engine(GameServices services, ScreenFactories factories, EngineHooks hooks);
     void start();
     void showSplash();
@@ -59,6 +75,9 @@ private:
                   const std::string& kind);
     void showScreen(const std::shared_ptr<ScreenController>& controller, const std::string& kind,
                     std::initializer_list<const char*> events);
+    std::string raiserKind(const EventDispatcher* raiser) const;
+    void removeLeavingScreens();
+    void buildScreen(const std::string& event, const std::string& kind);
     void openLevel(int level);
     void showClosingScreen(const std::string& className);
     void showStatisticsBox();
@@ -71,6 +90,7 @@ private:
     ScreenFactories factories_;
     EngineHooks hooks_;
 
+    std::optional<QueuedRoute> queued_;
     DisplayObjectPtr currentView_;
     Subscriptions viewListeners_;
     std::shared_ptr<ScreenController> login_;

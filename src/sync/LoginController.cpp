@@ -121,13 +121,9 @@ void LoginController::start() {
         state.playerId, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
     LocalQueries::getLastTime(state.playerId,
                               [this](const DbResult& r) { engine().handleNewDay(r); });
-    // The route to the menu waits for the shell to have taken this screen in.
-    if (Scheduler* scheduler = engine().services().scheduler) {
-        savedLoginRoute_ = scheduler->delay(0, [this] {
-            menuShown_ = true;
-            engine().customEventHandler(Constants::SHOW_MENU_SCREEN, this);
-        });
-    }
+    // The shell applies the route at the next frame, once it has taken this screen in.
+    menuShown_ = true;
+    engine().customEventHandler(Constants::SHOW_MENU_SCREEN, this);
 }
 
 void LoginController::dispose() {

@@ -92,7 +92,6 @@ private:
     std::unique_ptr<LoopbackRedirectReceiver> receiver_;
     std::unique_ptr<OAuthCodeGrant> grant_;
     ScheduleHandle grantPoll_;
-    ScheduleHandle savedLoginRoute_;
     Subscriptions loginButtons_;
     Subscriptions boxButtons_;
     Subscriptions closeButton_;

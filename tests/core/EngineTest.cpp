@@ -18,17 +18,43 @@
 namespace tribolan {
 namespace {
 
+// What happened, in order, across the screens, the tracker and the pop-ups.
+using Journal = std::vector<std::string>;
+
 // A screen controller that only records what happens to it.
 class StandIn : public LevelController {
 public:
-    StandIn(Engine& engine, std::string kind, LevelSpec spec = {})
-        : LevelController(engine), kind(std::move(kind)), spec(std::move(spec)) {}
-    void dispose() override { ++disposals; }
+    StandIn(Engine& engine, std::string kind, LevelSpec spec = {}, Journal* journal = nullptr)
+        : LevelController(engine), kind(std::move(kind)), spec(std::move(spec)), journal(journal) {}
+    void dispose() override {
+        ++disposals;
+        if (journal) journal->push_back("dispose " + kind);
+    }
     void refreshProgressBar() override { ++progressRefreshes; }
     std::string kind;
     LevelSpec spec;
+    Journal* journal;
     int disposals = 0;
     int progressRefreshes = 0;
+};
+
+class JournalTracker : public RecordingTracker {
+public:
+    explicit JournalTracker(Journal& journal) : journal_(journal) {}
+    void trackEvent(const std::string& category, const std::string& action,
+                    const std::string& label, int value = 0) override {
+        journal_.push_back("event " + action);
+        RecordingTracker::trackEvent(category, action, label, value);
+    }
+
+private:
+    Journal& journal_;
+};
+
+// A piece of a pop-up's layout that notes when the pop-up is built.
+class JournalMark : public Container {
+public:
+    explicit JournalMark(Journal& journal, const std::string& what) { journal.push_back(what); }
 };
 
 class ScoreStandIn : public Container, public CaseScoreDisplay {
@@ -51,18 +77,22 @@ const char* kLayouts = R"({"symbols": {
       {"type": "rect", "width": 120, "height": 40},
       {"name": "label", "type": "text", "text": "", "width": 120, "height": 40}]},
   "Splash": {"children": [{"type": "rect", "width": 1280, "height": 720}]},
-  "PopUpScore": {"children": [{"type": "rect", "width": 500, "height": 300},
+  "PopUpScore": {"children": [{"type": "symbol", "symbol": "StatisticsMark"},
+      {"type": "rect", "width": 500, "height": 300},
       {"name": "textBox", "type": "text", "width": 460, "height": 200, "wordWrap": true},
       {"name": "btOk", "type": "symbol", "symbol": "TestButton", "y": 240}]},
   "PopUpClose": {"children": [{"type": "rect", "width": 400, "height": 200},
       {"name": "btAccept", "type": "symbol", "symbol": "TestButton", "y": 150},
       {"name": "btReject", "type": "symbol", "symbol": "TestButton", "x": 200, "y": 150}]},
-  "ShiftOverScreen": {"children": [{"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
+  "ShiftOverScreen": {"children": [{"type": "symbol", "symbol": "ClosingMark"},
+      {"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
   "GameOverScreen": {"children": [{"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
   "LevelView": {"children": [{"name": "scoreCases", "type": "symbol", "symbol": "ScoreStandIn"},
       {"name": "playerName", "type": "symbol", "symbol": "PlateStandIn"},
       {"name": "btBack", "type": "symbol", "symbol": "TestButton"}]},
   "ScoreStandIn": {"children": []},
+  "StatisticsMark": {"children": []},
+  "ClosingMark": {"children": []},
   "PlateStandIn": {"children": []}
 }})";
 
@@ -76,6 +106,12 @@ protected:
         state().hooks.makeDatabase = [this] { ++databasesMade; };
         ClassRegistry::add("ScoreStandIn", [] { return std::make_shared<ScoreStandIn>(); });
         ClassRegistry::add("PlateStandIn", [] { return std::make_shared<PlateStandIn>(); });
+        ClassRegistry::add("StatisticsMark", [this] {
+            return std::make_shared<JournalMark>(journal, "statistics box");
+        });
+        ClassRegistry::add("ClosingMark", [this] {
+            return std::make_shared<JournalMark>(journal, "closing screen");
+        });
         layouts.loadStyleSheetText(R"({"colors": {}, "textStyles": {}})");
         layouts.loadSymbolsText(kLayouts, "test.json");
         layouts.validate();
@@ -95,7 +131,8 @@ protected:
         };
         auto make = [this](const std::string& kind) {
             return [this, kind](Engine& engine) {
-                auto s = std::make_shared<StandIn>(engine, kind);
+                auto s = std::make_shared<StandIn>(engine, kind, LevelSpec{}, &journal);
+                journal.push_back("make " + kind);
                 s->name = kind;
                 made.push_back(s);
                 return s;
@@ -107,7 +144,8 @@ protected:
         factories.instructions = make("instructions");
         factories.category = make("category");
         factories.level = [this](Engine& engine, const LevelSpec& spec) {
-            auto s = std::make_shared<StandIn>(engine, "level", spec);
+            auto s = std::make_shared<StandIn>(engine, "level", spec, &journal);
+            journal.push_back("make level");
             auto view = layouts.create("LevelView");
             s->addChild(view);
             LevelController::setLastLevelScreen(view);
@@ -143,10 +181,17 @@ protected:
         engine = Engine::create(services, factories, hooks);
         stage->addChild(engine);
     }
+    // One frame as the main loop runs it: the queued route first.
     void frame(int64_t ms = 33) {
         clock.advance(ms);
+        if (engine) engine->applyQueuedRoute();
         scheduler.update();
         stage->enterFrame();
+    }
+    // A screen raises a screen event; the route is applied at the next frame.
+    void raise(EventDispatcher& screen, const std::string& event) {
+        screen.dispatchEvent(event);
+        frame(0);
     }
     std::shared_ptr<StandIn> current() const {
         return std::dynamic_pointer_cast<StandIn>(engine->currentView());
@@ -155,7 +200,7 @@ protected:
     void toMenu() {
         startEngine();
         splash->dispatchEvent(Constants::END_SPLASH_SCREEN);
-        made.back()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+        raise(*made.back(), Constants::SHOW_MENU_SCREEN);
     }
     static void click(const std::shared_ptr<Container>& root, const std::string& name) {
         auto button = root->findDescendant(name);
@@ -172,7 +217,8 @@ protected:
     Scheduler scheduler{clock};
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
     LayoutLibrary layouts;
-    RecordingTracker tracker;
+    Journal journal;
+    JournalTracker tracker{journal};
     GameServices services;
     ScreenFactories factories;
     EngineHooks hooks;
@@ -206,7 +252,7 @@ TEST_F(EngineTest, SplashEndLeadsToLoginAndLoginToMenuWithoutStatistics) {
     EXPECT_EQ(made[0]->kind, "login");
     EXPECT_TRUE(tracker.hasPageview("/AndroidLoading"));
     EXPECT_TRUE(splash->parent()); // the splash stays until the first route
-    made[0]->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    raise(*made[0], Constants::SHOW_MENU_SCREEN);
     EXPECT_EQ(current()->kind, "menu");
     EXPECT_FALSE(splash->parent());
     EXPECT_EQ(made[0]->disposals, 1);
@@ -216,13 +262,13 @@ TEST_F(EngineTest, SplashEndLeadsToLoginAndLoginToMenuWithoutStatistics) {
 TEST_F(EngineTest, RoutingTableBuildsEachScreenAndDisposesTheLastOne) {
     toMenu();
     auto menu = current();
-    menu->dispatchEvent(Constants::SHOW_CATEGORY);
+    raise(*menu, Constants::SHOW_CATEGORY);
     EXPECT_EQ(current()->kind, "category");
     EXPECT_EQ(menu->disposals, 1);
     EXPECT_FALSE(menu->parent());
     EXPECT_TRUE(tracker.hasEvent("Game Android", "Exibir", "Tela de Categorias"));
 
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
     auto level = current();
     ASSERT_EQ(level->kind, "level");
     EXPECT_EQ(level->spec.screen, "GameLvl1Screen");
@@ -231,22 +277,22 @@ TEST_F(EngineTest, RoutingTableBuildsEachScreenAndDisposesTheLastOne) {
     EXPECT_FALSE(level->spec.lastLevel);
 
     // The old menu no longer routes anything.
-    menu->dispatchEvent(Constants::SHOW_INSTRUCTIONS);
+    raise(*menu, Constants::SHOW_INSTRUCTIONS);
     EXPECT_EQ(current(), level);
 
-    level->dispatchEvent(Constants::SHOW_GAME_LVL2);
+    raise(*level, Constants::SHOW_GAME_LVL2);
     EXPECT_EQ(current()->spec.level, 2);
     EXPECT_EQ(state().currLvl, 2);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL3);
+    raise(*current(), Constants::SHOW_GAME_LVL3);
     EXPECT_EQ(current()->spec.music, "GameLvl1");
     EXPECT_TRUE(current()->spec.lastLevel);
     EXPECT_EQ(current()->spec.nextEvent, Constants::SHOW_MENU_SCREEN);
-    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    raise(*current(), Constants::SHOW_MENU_SCREEN);
     EXPECT_EQ(current()->kind, "menu");
 
-    current()->dispatchEvent(Constants::SHOW_CHOOSE_CHAR);
+    raise(*current(), Constants::SHOW_CHOOSE_CHAR);
     EXPECT_EQ(current()->kind, "chooseChar");
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_CATEGORY);
     EXPECT_EQ(current()->kind, "category");
 }
 
@@ -255,8 +301,8 @@ TEST_F(EngineTest, OpeningALevelStoresItThenShowsItWithItsCost) {
     state().playerId = 4;
     state().userPoints = 250;
     state().lvlCosts = {-100, 600, 100000};
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_EQ(stores[0].playerId, 4);
     EXPECT_EQ(stores[0].level, 1);
@@ -267,10 +313,10 @@ TEST_F(EngineTest, OpeningALevelStoresItThenShowsItWithItsCost) {
     EXPECT_TRUE(current()->parent());
     EXPECT_EQ(current()->progressRefreshes, 1);
 
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL2);
+    raise(*current(), Constants::SHOW_GAME_LVL2);
     EXPECT_EQ(state().nextLvlCost, 600);
     state().userPoints = 0;
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL3);
+    raise(*current(), Constants::SHOW_GAME_LVL3);
     EXPECT_EQ(state().nextLvlCost, 100000);
     EXPECT_FALSE(stores.back().clear); // no points: the level points are kept
 }
@@ -278,8 +324,8 @@ TEST_F(EngineTest, OpeningALevelStoresItThenShowsItWithItsCost) {
 TEST_F(EngineTest, AFailedLevelStoreStillOpensTheLevel) {
     toMenu();
     storeSucceeds = false;
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
     EXPECT_TRUE(current()->parent());
     EXPECT_EQ(current()->progressRefreshes, 1);
 }
@@ -287,17 +333,17 @@ TEST_F(EngineTest, AFailedLevelStoreStillOpensTheLevel) {
 TEST_F(EngineTest, StatisticsBoxFromALevelButNotFromInstructions) {
     toMenu();
     EXPECT_FALSE(engine->statisticsBox());
-    current()->dispatchEvent(Constants::SHOW_INSTRUCTIONS);
-    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    raise(*current(), Constants::SHOW_INSTRUCTIONS);
+    raise(*current(), Constants::SHOW_MENU_SCREEN);
     EXPECT_FALSE(engine->statisticsBox());
     EXPECT_TRUE(state().firstTimePopUp); // instructions do not use up the first time
 
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
     state().sessionCorrAnsQuestions = 3;
     state().sessionIncorrAnsQuestions = 1;
     clock.advance(3725000);
-    current()->dispatchEvent(Constants::SHOW_MENU_SCREEN);
+    raise(*current(), Constants::SHOW_MENU_SCREEN);
     auto box = engine->statisticsBox();
     ASSERT_TRUE(box);
     auto text = std::dynamic_pointer_cast<TextField>(box->findDescendant("textBox"));
@@ -311,25 +357,27 @@ TEST_F(EngineTest, StatisticsBoxFromALevelButNotFromInstructions) {
 
 TEST_F(EngineTest, FirstArrivalThatWouldShowTheBoxOnlyClearsTheFlag) {
     toMenu();
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_CATEGORY);
     // A route to the menu with no raiser is not excluded; the first one shows nothing.
     engine->customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
+    frame(0);
     EXPECT_FALSE(engine->statisticsBox());
     EXPECT_FALSE(state().firstTimePopUp);
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_CATEGORY);
     engine->customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
+    frame(0);
     EXPECT_TRUE(engine->statisticsBox());
 }
 
 TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
     toMenu();
     state().userName = "Ana";
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
     auto levelView = LevelController::lastLevelScreen();
     state().corrAnsQuestions = 5;
     state().incorrAnsQuestions = 2;
-    current()->dispatchEvent(Constants::CLOSING_TIME);
+    raise(*current(), Constants::CLOSING_TIME);
     EXPECT_TRUE(tracker.hasEvent("Game Android", "ClosingTime", ""));
     auto closing = std::dynamic_pointer_cast<Container>(engine->currentView());
     ASSERT_TRUE(closing);
@@ -345,6 +393,7 @@ TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
     EXPECT_FALSE(levelView->getChildByName("btBack")->visible);
 
     click(closing, "btBack");
+    frame(0);
     EXPECT_FALSE(levelView->parent());
     EXPECT_EQ(current()->kind, "menu");
     EXPECT_TRUE(engine->statisticsBox()); // from a level: the box shows
@@ -352,9 +401,9 @@ TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
 
 TEST_F(EngineTest, GameOverUsesItsOwnScreen) {
     toMenu();
-    current()->dispatchEvent(Constants::SHOW_CATEGORY);
-    current()->dispatchEvent(Constants::SHOW_GAME_LVL1);
-    current()->dispatchEvent(Constants::GAME_OVER);
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::GAME_OVER);
     EXPECT_EQ(engine->currentView()->className, "GameOverScreen");
     EXPECT_TRUE(tracker.hasEvent("Game Android", "GameOver", ""));
 }
@@ -408,6 +457,121 @@ TEST_F(EngineTest, ActivationAppliesTheNewDayRule) {
     EXPECT_EQ(playerReads, 1);
     stage->deactivate();
     EXPECT_FALSE(keptAwake);
+}
+
+TEST_F(EngineTest, AScreenIsNeverRemovedInsideItsOwnListener) {
+    toMenu();
+    std::weak_ptr<StandIn> menu = current();
+    made.clear(); // the shell is now the menu's only owner
+    int disposalsInside = -1;
+    bool onDisplayInside = false, aliveInside = false;
+    ListenerHandle tap = current()->addEventListener("TAP", [&](const Event&) {
+        auto self = menu.lock();
+        self->dispatchEvent(Constants::SHOW_CATEGORY);
+        self.reset();
+        // The rest of the listener still runs on a live, undisposed screen.
+        aliveInside = !menu.expired();
+        if (auto again = menu.lock()) {
+            disposalsInside = again->disposals;
+            onDisplayInside = again->parent() == engine.get();
+        }
+    });
+    menu.lock()->dispatchEvent("TAP");
+    EXPECT_TRUE(aliveInside);
+    EXPECT_EQ(disposalsInside, 0);
+    EXPECT_TRUE(onDisplayInside);
+    EXPECT_EQ(engine->queuedRoute(), Constants::SHOW_CATEGORY);
+    EXPECT_TRUE(made.empty()); // nothing built yet
+
+    frame();
+    EXPECT_TRUE(menu.expired());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(current()->kind, "category");
+    EXPECT_EQ(engine->queuedRoute(), "");
+}
+
+TEST_F(EngineTest, EffectsOfARouteComeInOrderAtTheNextFrame) {
+    toMenu();
+    struct Case {
+        const char* event;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {Constants::SHOW_CATEGORY, {"dispose menu", "make category", "event Exibir"}},
+        {Constants::SHOW_GAME_LVL1, {"dispose category", "make level"}},
+        {Constants::SHOW_MENU_SCREEN, {"dispose level", "make menu", "statistics box"}},
+        {Constants::SHOW_INSTRUCTIONS, {"dispose menu", "make instructions"}},
+        {Constants::SHOW_MENU_SCREEN, {"dispose instructions", "make menu"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(engine->statisticsBox()) << c.event;
+        journal.clear();
+        current()->dispatchEvent(c.event);
+        EXPECT_TRUE(journal.empty()) << c.event << ": before the next frame";
+        frame();
+        EXPECT_EQ(journal, c.expected) << c.event;
+        if (auto box = engine->statisticsBox()) {
+            // Over the menu it belongs to.
+            EXPECT_GT(engine->getChildIndex(box.get()), engine->getChildIndex(current().get()));
+            click(box, "btOk");
+        }
+    }
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
+    journal.clear();
+    current()->dispatchEvent(Constants::CLOSING_TIME);
+    frame();
+    EXPECT_EQ(journal, (Journal{"dispose level", "closing screen", "event ClosingTime"}));
+}
+
+TEST_F(EngineTest, OneRoutePerFrameAndTheLeavingScreenRoutesNoMore) {
+    toMenu();
+    auto menu = current();
+    menu->dispatchEvent(Constants::SHOW_INSTRUCTIONS);
+    menu->dispatchEvent(Constants::SHOW_CATEGORY);           // not heard any more
+    engine->customEventHandler(Constants::SHOW_CHOOSE_CHAR); // dropped: one is on its way
+    frame();
+    EXPECT_EQ(current()->kind, "instructions");
+    EXPECT_EQ(made.size(), 3u); // login, menu, instructions
+    EXPECT_EQ(menu->disposals, 1);
+    frame();
+    EXPECT_EQ(current()->kind, "instructions");
+}
+
+TEST_F(EngineTest, ARouteAskedForWhileAScreenIsBuiltWaitsForTheNextFrame) {
+    // As a saved login does: the login screen asks for the menu while it is being made.
+    factories.login = [this](Engine& shell) {
+        auto login = std::make_shared<StandIn>(shell, "login", LevelSpec{}, &journal);
+        made.push_back(login);
+        shell.customEventHandler(Constants::SHOW_MENU_SCREEN, login.get());
+        return login;
+    };
+    startEngine();
+    splash->dispatchEvent(Constants::END_SPLASH_SCREEN);
+    EXPECT_EQ(engine->currentView(), splash);
+    EXPECT_EQ(made[0]->disposals, 0);
+    frame();
+    EXPECT_EQ(current()->kind, "menu");
+    EXPECT_EQ(made[0]->disposals, 1);
+    EXPECT_FALSE(splash->parent());
+    EXPECT_FALSE(engine->statisticsBox());
+    EXPECT_TRUE(state().firstTimePopUp); // a route from the login is no first arrival
+}
+
+TEST_F(EngineTest, TheClosingScreenAndTheOfficeUnderItLeaveTogether) {
+    toMenu();
+    raise(*current(), Constants::SHOW_CATEGORY);
+    raise(*current(), Constants::SHOW_GAME_LVL1);
+    raise(*current(), Constants::GAME_OVER);
+    auto closing = std::dynamic_pointer_cast<Container>(engine->currentView());
+    auto office = LevelController::lastLevelScreen();
+    click(closing, "btBack");
+    EXPECT_EQ(closing->parent(), engine.get()); // until the next frame, the whole picture
+    EXPECT_EQ(office->parent(), engine.get());
+    frame();
+    EXPECT_FALSE(closing->parent());
+    EXPECT_FALSE(office->parent());
+    EXPECT_EQ(current()->kind, "menu");
 }
 
 } // namespace

@@ -174,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, SyncErrorTest,
                              return info.param == SyncChoice::PlayOffline ? "Jogar" : "Tentar";
                          });
 
-/// A press and release on the middle of the object with no frame after it, so that
-/// nothing comes back from the network in between.
+/// A press and release on the middle of the object, and of the next frame only its
+/// start (the screen change it asked for), so that nothing comes back from the network
+/// in between.
 bool tapWithoutFrame(GameHarness& h, const std::string& path) {
     auto object = h.find(path);
     if (!object || !object->visibleOnStage()) return failed(path + " cannot be tapped");
@@ -185,6 +186,7 @@ bool tapWithoutFrame(GameHarness& h, const std::string& path) {
     stage.pointerMove(p);
     stage.pointerDown(p);
     stage.pointerUp(p);
+    h.app().engine()->applyQueuedRoute();
     return true;
 }
 
