@@ -188,12 +188,15 @@ void LocalQueries::fetchPlayerInfo2(int id, ResultCallback callback) {
 }
 
 void LocalQueries::fetchPlayerInfo(const std::string& socialId, ResultCallback callback) {
-    runOnDb(Statement("SELECT * FROM PLAYER WHERE ID_SOCIAL_NET = ?", {dbText(socialId)}),
-            callback);
+    // A lost save file and a second login leave two rows of one account: the oldest first.
+    runOnDb(
+        Statement("SELECT * FROM PLAYER WHERE ID_SOCIAL_NET = ? ORDER BY ID", {dbText(socialId)}),
+        callback);
 }
 
 void LocalQueries::fetchPlayerInfo4(int idExt, ResultCallback callback) {
-    runOnDb(Statement("SELECT ID FROM PLAYER WHERE ID_EXT = ?", {dbInt(idExt)}), callback);
+    runOnDb(Statement("SELECT ID FROM PLAYER WHERE ID_EXT = ? ORDER BY ID", {dbInt(idExt)}),
+            callback);
 }
 
 void LocalQueries::setPlayerInfo(int socialType, const std::string& socialId,
@@ -213,8 +216,13 @@ void LocalQueries::insertPlayer2(int idExt, const std::string& name, const std::
 }
 
 void LocalQueries::getLastTime(int /*id*/, ResultCallback callback) {
-    // The installation keeps one player row: its LAST_ACTIVE is the one asked for.
-    runOnDb(Statement("SELECT LAST_ACTIVE FROM PLAYER"), callback);
+    // The installation keeps one player row: its LAST_ACTIVE is the one asked for (the
+    // oldest row's, should a second login have added another).
+    runOnDb(Statement("SELECT LAST_ACTIVE FROM PLAYER ORDER BY ID"), callback);
+}
+
+void LocalQueries::fetchPlayerMatches(ResultCallback callback) {
+    runOnDb(Statement("SELECT \"MATCH\" FROM PLAYER ORDER BY ID"), callback);
 }
 
 void LocalQueries::updateTime(int id, ResultCallback callback) {

@@ -107,6 +107,8 @@ public:
                               const std::string& sex, ResultCallback callback = {});
     /// LAST_ACTIVE of the installation's one player row (`id` is not needed for that).
     static void getLastTime(int id, ResultCallback callback);
+    /// MATCH of every player row, the oldest first (the session's new-player check).
+    static void fetchPlayerMatches(ResultCallback callback);
     /// The day reset: LAST_ACTIVE = local now ("YYYY-MM-DD HH:MM:SS"), DAILY_QUESTIONS 0.
     static void updateTime(int id, ResultCallback callback = {});
     /// Stores an answer that moved the points: a won or lost case also marks the root and

@@ -121,9 +121,11 @@ void LoginController::start() {
         state.playerId, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
     LocalQueries::getLastTime(state.playerId,
                               [this](const DbResult& r) { engine().handleNewDay(r); });
-    // The shell applies the route at the next frame, once it has taken this screen in.
+    // The shell applies the route at the next frame, once it has taken this screen in. It
+    // goes with no raiser, as a direct route: the menu then shows no statistics box and
+    // clears firstTimePopUp, so the first return from a level shows one.
     menuShown_ = true;
-    engine().customEventHandler(Constants::SHOW_MENU_SCREEN, this);
+    engine().customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
 }
 
 void LoginController::dispose() {

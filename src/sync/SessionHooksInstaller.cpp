@@ -11,12 +11,11 @@ void installSessionHooks(const std::string& dataDir, const std::string& installD
     SessionHooks& hooks = Singleton::getInstance().hooks;
     hooks.makeDatabase = [dataDir, installDir]() { DbController::create(dataDir, installDir); };
     hooks.queryPlayerMatches = [](std::function<void(const DbResult&)> callback) {
-        const auto& db = Singleton::getInstance().dbControl;
-        if (!db) {
+        if (!Singleton::getInstance().dbControl) {
             TraceLog::write("isNewPlayer: the database is not open yet");
             return;
         }
-        db->run(Statement("SELECT \"MATCH\" FROM PLAYER"), std::move(callback));
+        LocalQueries::fetchPlayerMatches(std::move(callback));
     };
     hooks.queryAvailableQuestions = [](int category, int count, int level,
                                        std::function<void(const DbResult&)> callback) {

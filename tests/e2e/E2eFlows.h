@@ -212,10 +212,13 @@ inline GoogleConsent answerGoogleConsent(GameHarness& h, const std::string& auth
 /// Runs frames until the browser's request to the receiver has been answered.
 inline int finishGoogleRedirect(GameHarness& h, GoogleConsent& consent) {
     if (!consent.callback.valid()) return -1;
-    h.runUntil([&] {
-        return consent.callback.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    if (consent.callback.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return -1;
+    // The browser's thread answers in real time, however many frames the game runs
+    // meanwhile: the wait is bounded by the wall clock, not by game time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (consent.callback.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        h.frames(1);
+    }
     return consent.callback.get();
 }
 

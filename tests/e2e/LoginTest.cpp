@@ -97,6 +97,8 @@ TEST_P(SavedLoginTest, SkipsTheLoginScreen) {
     EXPECT_EQ(h.saveFileText(), saved);
     EXPECT_TRUE(requestsAre(h, "ValdoriaAuth", 1));
     EXPECT_FALSE(h.find("PopUpScore")) << "the saved-login route shows no statistics box";
+    EXPECT_FALSE(h.state().firstTimePopUp)
+        << "the saved-login route went to the menu as the login's event, not as a direct route";
     // The new-day rule ran at the start: the day's counter starts from a stored time.
     EXPECT_FALSE(playerRow(h).isNull("LAST_ACTIVE"));
     if (!serverUp) {

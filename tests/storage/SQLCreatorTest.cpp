@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tribolan {
 namespace {
@@ -166,21 +167,25 @@ TEST_F(SQLCreatorTest, PlayerAndCategoryTextsAreStoredUnchanged) {
 
 TEST_F(SQLCreatorTest, TwoSettingsInsertsLeaveOneRowWithTheSecondValues) {
     ASSERT_TRUE(t.tryRun(sql.insertSettings(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
-    ASSERT_TRUE(t.tryRun(sql.insertSettings(20000, 45000, 15000, 27500, 100, -30, 100, -70, 59,
-                                            -100, 600, 100000, 700, 2000, 160000)));
+    // A different value for every column, so that two swapped columns show.
+    const std::pair<const char*, int64_t> expected[] = {
+        {"TIME_DOOR", 20001},      {"TIME_MANAGER", 45002},     {"TIME_PHONE", 15003},
+        {"TIME_PC", 27504},        {"FIRST_ANS_CORR_VAL", 105}, {"FIRST_ANS_WRONG_VAL", -36},
+        {"SEC_ANS_CORR_VAL", 107}, {"SEC_ANS_WRONG_VAL", -78},  {"MAX_QUESTIONS_DAY", 59},
+        {"LEVEL2_VAL", -110},      {"LEVEL3_VAL", 611},         {"LEVEL4_VAL", 100012},
+        {"MIN_LEVEL2_VAL", 713},   {"MIN_LEVEL3_VAL", 2014},    {"MIN_LEVEL4_VAL", 160015}};
+    ASSERT_TRUE(t.tryRun(sql.insertSettings(
+        expected[0].second, expected[1].second, expected[2].second, expected[3].second,
+        expected[4].second, expected[5].second, expected[6].second, expected[7].second,
+        expected[8].second, expected[9].second, expected[10].second, expected[11].second,
+        expected[12].second, expected[13].second, expected[14].second)));
     DbResult rows = t.query({"SELECT * FROM SETTINGS"});
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     const DbRow& s = rows->front();
     EXPECT_EQ(s.getInt("ID"), 1);
-    EXPECT_EQ(s.getInt("TIME_DOOR"), 20000);
-    EXPECT_EQ(s.getInt("TIME_MANAGER"), 45000);
-    EXPECT_EQ(s.getInt("TIME_PHONE"), 15000);
-    EXPECT_EQ(s.getInt("TIME_PC"), 27500);
-    EXPECT_EQ(s.getInt("FIRST_ANS_WRONG_VAL"), -30);
-    EXPECT_EQ(s.getInt("MAX_QUESTIONS_DAY"), 59);
-    EXPECT_EQ(s.getInt("LEVEL2_VAL"), -100);
-    EXPECT_EQ(s.getInt("MIN_LEVEL4_VAL"), 160000);
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(s.getInt(column), value) << column;
 }
 
 TEST_F(SQLCreatorTest, LibraryEntriesAreReplacedByIdAndDeletedByRoot) {

@@ -55,6 +55,16 @@ TEST_F(SqliteDatabaseTest, EveryKindOfValueIsBoundAndReadBack) {
     EXPECT_TRUE(rows->at(1).isNull("N"));
 }
 
+TEST_F(SqliteDatabaseTest, ATextWithAnEmbeddedNulByteIsBoundWhole) {
+    const std::string text("antes\0depois", 12);
+    ASSERT_TRUE(run({"INSERT INTO T (ID, S) VALUES (1, ?)", {dbText(text)}})) << lastError;
+    DbResult rows;
+    ASSERT_TRUE(run({"SELECT S, length(CAST(S AS BLOB)) AS BYTES FROM T"}, &rows));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->front().getInt("BYTES"), 12) << "the stored text was cut at the NUL";
+    EXPECT_EQ(rows->front().getText("S"), text);
+}
+
 TEST_F(SqliteDatabaseTest, ADateTimeIsStoredAsSortableText) {
     ASSERT_TRUE(run({"INSERT INTO T (ID, D) VALUES (1, ?)", {DateTime{2015, 3, 7, 13, 5, 9}}}));
     DbResult rows;

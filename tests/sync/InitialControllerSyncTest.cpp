@@ -473,6 +473,37 @@ INSTANTIATE_TEST_SUITE_P(Players, SocialSyncTest,
                          ::testing::Values(SocialCase{"Facebook", 1}, SocialCase{"Google", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The settings the server serves reach the session through the SETTINGS row. Every value
+// differs from the game's defaults and from every other, so a value lost, left at its
+// default or put in another's place shows.
+TEST_F(SyncTest, TheServersSettingsReachTheSessionEachInItsPlace) {
+    rig.socialPlayer(1);
+    const json served = {
+        {"TIME_DOOR", 21001},      {"TIME_PHONE", 16002},       {"TIME_PC", 23003},
+        {"TIME_MANAGER", 41004},   {"FIRST_ANS_CORR_VAL", 115}, {"FIRST_ANS_WRONG_VAL", -26},
+        {"SEC_ANS_CORR_VAL", 127}, {"SEC_ANS_WRONG_VAL", -78},  {"MAX_QUESTIONS_DAY", 19},
+        {"LEVEL2_VAL", -110},      {"LEVEL3_VAL", 611},         {"LEVEL4_VAL", 90012},
+        {"MIN_LEVEL2_VAL", 713},   {"MIN_LEVEL3_VAL", 2014},    {"MIN_LEVEL4_VAL", 150015}};
+    rig.relay().answer("GetMobileSettings", 200, json{{"settings", served}}.dump());
+
+    menuSync();
+    settle();
+
+    DbResult rows;
+    LocalQueries::fetchSettingsFromDb([&](const DbResult& r) { rows = r; });
+    ASSERT_TRUE(rows) << "no settings stored";
+    state().parseSettings(rows);
+    EXPECT_EQ(state().questionTimes, (std::vector<int>{21001, 23003, 16002, 41004}))
+        << "door, e-mail, phone, manager";
+    EXPECT_EQ(state().questionAccpetPoint, 115);
+    EXPECT_EQ(state().questionAccpetWrongPoint, -26);
+    EXPECT_EQ(state().questionPoint, 127);
+    EXPECT_EQ(state().questionWrongPoint, -78);
+    EXPECT_EQ(state().maximumQuestionsPerDay, 19);
+    EXPECT_EQ(state().lvlCosts, (std::vector<double>{-110, 611, 90012}));
+    EXPECT_EQ(state().minLvlCosts, (std::vector<double>{713, 2014, 150015}));
+}
+
 // --- The new game -----------------------------------------------------------------------
 
 struct NewGameCase {

@@ -309,6 +309,33 @@ TEST_F(LocalQueriesTest, ASocialPlayerGetsTheDefaults) {
     EXPECT_TRUE(p.isNull("LAST_ACTIVE"));
 }
 
+// Two logins with one account on one installation (a lost save file) leave two rows;
+// the queries that hand on "the first row" must give the older one whatever order the
+// engine would otherwise return them in.
+TEST_F(LocalQueriesTest, PlayerQueriesGiveTheOldestRowFirst) {
+    t.query({"PRAGMA reverse_unordered_selects = 1"});
+    Q::insertPlayer2(900, "Ana", "ana@x.br", "F");
+    Q::insertPlayer2(900, "Ana", "ana@x.br", "F");
+    Q::setPlayerInfo(1, "fb-7", "Bia", "bia@x.br");
+    Q::setPlayerInfo(1, "fb-7", "Bia", "bia@x.br");
+    t.query({"UPDATE PLAYER SET LAST_ACTIVE = '2026-01-0' || ID || ' 10:00:00', MATCH = ID"});
+
+    auto firstId = [](const DbResult& r) {
+        return r && !r->empty() ? r->front().getInt("ID") : -1;
+    };
+    DbResult rows;
+    Q::fetchPlayerInfo4(900, [&](const DbResult& r) { rows = r; });
+    EXPECT_EQ(firstId(rows), 1) << "university login";
+    Q::fetchPlayerInfo("fb-7", [&](const DbResult& r) { rows = r; });
+    EXPECT_EQ(firstId(rows), 3) << "social login";
+    Q::getLastTime(1, [&](const DbResult& r) { rows = r; });
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->front().getDate("LAST_ACTIVE")->day, 1) << "last active time";
+    Q::fetchPlayerMatches([&](const DbResult& r) { rows = r; });
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->front().getInt("MATCH"), 1) << "the match of the new-player check";
+}
+
 TEST_F(LocalQueriesTest, TheDayResetWritesTheClocksLocalTimeAndNothingElseTouchesIt) {
     const int id = addPlayer();
     ASSERT_TRUE(t.tryRun({"UPDATE PLAYER SET DAILY_QUESTIONS = 30"}));
