@@ -39,6 +39,7 @@ TEST(Base64Test, RejectsWhatIsNotBase64) {
              "T===",  // too much padding
              "TQ=",   // padding that does not complete the group
              "TWE-",  // URL-safe alphabet is not the standard one
+             "TWF",   // leftover bits that are not zero: no encoder writes that
          }) {
         EXPECT_FALSE(Base64::decode(text).has_value()) << text;
     }

@@ -3,9 +3,9 @@
 #include "platform/net/Base64Url.h"
 #include "platform/net/Sha256.h"
 
+#include <sodium.h>
+
 #include <algorithm>
-#include <optional>
-#include <random>
 #include <string_view>
 
 namespace tribolan {
@@ -17,14 +17,13 @@ constexpr std::string_view kUnreserved =
 } // namespace
 
 std::string Pkce::randomUnreserved(size_t length, const RandomSource& random) {
-    std::optional<std::random_device> device;
-    if (!random) device.emplace();
+    const auto size = static_cast<uint32_t>(kUnreserved.size());
     std::string out;
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
-        uint32_t value = random ? random() : static_cast<uint32_t>((*device)());
-        // 2^32 is not a multiple of 66: the bias this leaves is about one in a billion.
-        out.push_back(kUnreserved[value % kUnreserved.size()]);
+        // libsodium's uniform draw has no modulo bias; a scripted source is used as given.
+        uint32_t index = random ? random() % size : randombytes_uniform(size);
+        out.push_back(kUnreserved[index]);
     }
     return out;
 }

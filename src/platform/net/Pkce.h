@@ -3,7 +3,7 @@
 // fresh code verifier, sends its S256 challenge with the authorisation request and the
 // verifier itself with the token request, so a code caught on the way is useless alone.
 // The random values come from a caller-given source (a test scripts it); without one,
-// std::random_device, the operating system's random source, is used.
+// libsodium's randombytes, the operating system's secure random source, is used.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,10 @@
 #pragma once
-// Sha256: the SHA-256 hash (FIPS 180-4), fed in pieces of any size. It holds the running
-// state of one message: update() as often as needed, then finish() once; a finished hash
-// starts over on the next update(). Used for the PKCE challenge of the OAuth login.
+// Sha256: the SHA-256 hash (FIPS 180-4) through libsodium, fed in pieces of any size. It
+// holds the running state of one message: update() as often as needed, then finish()
+// once; a finished hash starts over on the next update(). Used for the PKCE challenge of
+// the OAuth login.
+
+#include <sodium.h>
 
 #include <array>
 #include <cstddef>
@@ -19,7 +22,7 @@ public:
 
     void update(std::string_view bytes);
     void update(const uint8_t* bytes, size_t size);
-    /// Pads the message, returns its digest and resets the hash.
+    /// Returns the digest of everything fed since the last start and starts over.
     Digest finish();
 
     /// The digest of one whole message.
@@ -28,13 +31,7 @@ public:
     static std::string toHex(const Digest& digest);
 
 private:
-    void reset();
-    void compress(const uint8_t* block);
-
-    std::array<uint32_t, 8> state_{};
-    std::array<uint8_t, 64> buffer_{};
-    size_t buffered_ = 0;
-    uint64_t totalBytes_ = 0;
+    crypto_hash_sha256_state state_{};
 };
 
 } // namespace tribolan

@@ -1,5 +1,9 @@
 #include "platform/net/UrlCodec.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
+
 namespace tribolan {
 namespace {
 
@@ -26,10 +30,6 @@ bool isUriComponentMark(unsigned char c) {
     }
 }
 
-bool isUnreservedMark(unsigned char c) {
-    return c == '-' || c == '_' || c == '.' || c == '~';
-}
-
 template <typename KeepFn> std::string percentEncode(std::string_view text, KeepFn keep) {
     std::string out;
     out.reserve(text.size() * 3);
@@ -46,29 +46,14 @@ template <typename KeepFn> std::string percentEncode(std::string_view text, Keep
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text, bool plusAsBlank) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            int hi = hexValue(text[i + 1]);
-            int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(plusAsBlank && c == '+' ? ' ' : c);
-    }
+// curl's decoder keeps a '%' that is not followed by two hex digits, as we want.
+std::string curlUnescape(std::string_view text) {
+    if (text.empty()) return {};
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!decoded) return std::string(text);
+    std::string out(decoded, static_cast<size_t>(length));
+    curl_free(decoded);
     return out;
 }
 
@@ -79,15 +64,23 @@ std::string UrlCodec::encodeURIComponent(std::string_view text) {
 }
 
 std::string UrlCodec::escape(std::string_view text) {
-    return percentEncode(text, [](unsigned char c) { return isAlnum(c) || isUnreservedMark(c); });
+    if (text.empty()) return {};
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (!escaped) return percentEncode(text, [](unsigned char) { return false; });
+    std::string out(escaped);
+    curl_free(escaped);
+    return out;
 }
 
 std::string UrlCodec::decodeComponent(std::string_view text) {
-    return percentDecode(text, false);
+    return curlUnescape(text);
 }
 
 std::string UrlCodec::decodeFormComponent(std::string_view text) {
-    return percentDecode(text, true);
+    // A '+' is a blank in form data; an escaped "%2B" stays a plus, so blanks come first.
+    std::string blanks(text);
+    std::replace(blanks.begin(), blanks.end(), '+', ' ');
+    return curlUnescape(blanks);
 }
 
 QueryPairs UrlCodec::parseQueryString(std::string_view query, bool plusAsBlank) {
@@ -102,7 +95,8 @@ QueryPairs UrlCodec::parseQueryString(std::string_view query, bool plusAsBlank) 
         std::string_view key = part.substr(0, eq);
         std::string_view value =
             eq == std::string_view::npos ? std::string_view{} : part.substr(eq + 1);
-        pairs.emplace_back(percentDecode(key, plusAsBlank), percentDecode(value, plusAsBlank));
+        pairs.emplace_back(plusAsBlank ? decodeFormComponent(key) : decodeComponent(key),
+                           plusAsBlank ? decodeFormComponent(value) : decodeComponent(value));
     }
     return pairs;
 }
