@@ -147,7 +147,7 @@ TEST_F(SyncTest, AUniversityPlayersFirstSyncOpensAMatchThenMergesTheSet) {
     EXPECT_EQ(player().getInt("MATCH"), state().matchId);
     EXPECT_EQ(state().userPoints, 0) << "the new-game bonus is not play points";
     EXPECT_EQ(state().bonusPoints, 50);
-    EXPECT_EQ(rig.rows("QUESTION_ROOT"), 44);
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), SyncRig::sampleCaseCount());
     EXPECT_GT(rig.rows("CATEGORY"), 0);
     EXPECT_EQ(rig.rows("SETTINGS"), 1);
 }
@@ -464,7 +464,7 @@ TEST_P(SocialSyncTest, SendsOnlyTheAnsweredRootsWithTheQuestionRequest) {
     EXPECT_EQ(sent, (std::multiset<std::string>{"CategoriesEnabled", "GetMobileSettings",
                                                 "UpdateQuestionsSocial"}));
     EXPECT_EQ(rig.relay().requests("UpdateQuestionsSocial").front().param("roots"), "[3,5]");
-    EXPECT_EQ(rig.rows("QUESTION_ROOT"), 44);
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), SyncRig::sampleCaseCount());
     EXPECT_EQ(answeredRoots(), (std::set<int64_t>{3, 5})) << "the server marks them answered";
     EXPECT_FALSE(c->locks().taken(LoadingLocks::MATCH)) << "no match lock for a social player";
 }

@@ -501,7 +501,7 @@ TEST_F(QuestionUpdateTest, RedoingAnUnfinishedMergeStillAsksForThisUniversityPla
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front().param("player_id"), std::to_string(account));
     EXPECT_EQ(asked.front().param("date"), kEpochRequestDateUtc);
-    EXPECT_EQ(rig.rows("QUESTION_ROOT"), 44);
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), SyncRig::sampleCaseCount());
 }
 
 // --- A merge cut short ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -231,6 +232,15 @@ int64_t SyncRig::scalar(const Statement& statement) {
 
 int64_t SyncRig::rows(const std::string& table) {
     return scalar(Statement("SELECT COUNT(*) AS N FROM " + table));
+}
+
+int64_t SyncRig::sampleCaseCount() {
+    int64_t count = 0;
+    const std::filesystem::path cases =
+        std::filesystem::path(TRIBOLAN_SERVER_CONTENT_DIR) / "cases";
+    for (const auto& entry : std::filesystem::directory_iterator(cases))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") ++count;
+    return count;
 }
 
 int SyncRig::universityPlayer(int account) {

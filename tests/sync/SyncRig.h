@@ -115,6 +115,8 @@ public:
     DbResult query(const Statement& statement);
     int64_t scalar(const Statement& statement);
     int64_t rows(const std::string& table);
+    /// How many cases the server's sample content holds (one file each under cases/).
+    static int64_t sampleCaseCount();
 
     /// Logs in to the server as one of its university accounts (index into the
     /// content's accounts.json), stores the player row as the login does and makes it
