@@ -7,6 +7,7 @@
 #include "core/DynamicButton.h"
 #include "core/Engine.h"
 #include "core/Singleton.h"
+#include "game/GameClasses.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/settings/AppSettings.h"
@@ -27,6 +28,7 @@ namespace tribolan {
 void GameWiring::install(GameApp& app) {
     SplashScreen::registerClasses();
     DynamicButton::registerClasses();
+    GameClasses::registerClasses();
 
     Singleton& state = Singleton::getInstance();
     state.clock = &app.clock();

@@ -1,0 +1,103 @@
+#pragma once
+// QuestionController: one office level's cases, from a call to its end. It is a
+// facade: the work lives in parts it owns, each a class of its own file:
+//   CaseArrival    the channels' timers, sensors, call indicators and trigger sounds
+//   QueueController the add-to-queue buttons (the queue itself comes later)
+//   PlayerController the intern's reaction to an answered call (announces SHOW_QUESTION)
+// A tapped call pauses the channels, plays the intern's reaction and then opens the
+// case: the daily limit (CLOSING_TIME), the count of the day, and a root question drawn
+// from the channel's pool (GAME_OVER when none is left).
+//
+// The level controller owns it, listens for its three outcomes and calls dispose().
+//
+// Raises (on itself): LEVEL_UP_SCREEN, GAME_OVER, CLOSING_TIME; QUESTION_ROOT_READY and
+// QUESTION_STEP_READY for its own parts. On the level screen: the trigger-sound events,
+// STOP_ALL_SOUND and END_QUESTION_SCREEN.
+
+#include "core/GameServices.h"
+#include "game/LevelScreen.h"
+#include "platform/events/EventDispatcher.h"
+
+#include <memory>
+
+namespace tribolan {
+
+class Singleton;
+class CaseArrival;
+class QueueController;
+class PlayerController;
+
+class QuestionController : public EventDispatcher {
+public:
+    /// Where case screens, the feedback text and the level-up popup are placed.
+    static constexpr int QUESTION_BOX_X = 0;
+    static constexpr int QUESTION_BOX_Y = 0;
+
+    /// True while a case screen or the level-up popup holds the player's attention.
+    static bool questionHasFocus;
+
+    /// Builds the level's cases on the level screen; the arrival timers start at once.
+    /// `character` is the visible intern clip; `isLastLvl` is true on level 3.
+    QuestionController(const GameServices& services, LevelScreenPtr screen, int queueSlots,
+                       std::shared_ptr<Clip> character, bool isLastLvl);
+    ~QuestionController() override;
+
+    /// Stops every timer, sensor and listener; the level is over. Safe to call twice.
+    void dispose();
+    bool disposed() const { return disposed_; }
+
+    /// Starts opening a case of the channel (a sensor tap, or later a queue slot).
+    void callAnimationCtrl(int channel);
+    /// Resets the channel's call clock.
+    void stopClockAnim(int channel);
+    void pauseTimers();
+    void unpauseTimers();
+    void finishTimers();
+    void removeAllSensors();
+    void hideQueueBts();
+    /// A call put into the queue ends: its channel starts a new interval.
+    void endCallByQueue(int channel);
+
+    /// The level's progress bar redrawn (the shell calls it once the level is stored).
+    void refreshBar();
+    /// The cases line shows the won and lost counts of the session.
+    void refreshScoreCases();
+
+    /// True while an accept screen or a step screen is open.
+    bool caseScreenOpen() const;
+
+    /// Channel of the case being opened or open; -1 when none.
+    int questionSource = -1;
+    /// The case being opened came through the door sensor (drawn from the door pool).
+    bool isManagerQuestion = false;
+
+    LevelScreen& screen() const { return *screen_; }
+    const LevelScreenPtr& screenPtr() const { return screen_; }
+    const GameServices& services() const { return services_; }
+    Singleton& state() const;
+    bool isLastLvl() const { return isLastLvl_; }
+
+    CaseArrival& arrival() const { return *arrival_; }
+    QueueController& queueController() const { return *queueController_; }
+    PlayerController& playerCtrl() const { return *playerCtrl_; }
+
+private:
+    void onSensorClick(int channel);
+    void prepareQuestion();
+    void showAcceptQuestion();
+    void track(const std::string& action, int channel) const;
+    friend class CaseArrival; // the sensors report their taps
+
+    GameServices services_;
+    LevelScreenPtr screen_;
+    bool isLastLvl_;
+    bool disposed_ = false;
+    std::unique_ptr<QueueController> queueController_;
+    std::unique_ptr<PlayerController> playerCtrl_;
+    std::unique_ptr<CaseArrival> arrival_;
+    ListenerHandle showQuestion_;
+};
+
+using QuestionControllerPtr = std::shared_ptr<QuestionController>;
+
+} // namespace tribolan
