@@ -3,6 +3,12 @@
 // object (the shell adds it to the display), it raises the screen events the shell
 // listens for, and it releases everything it holds when the shell raises
 // CHANGE_VIEW (dispose), so a screen that has gone is never called again.
+//
+// The lifetime idiom of every screen: listeners, timers and web views are held as
+// handles in members and cleared in dispose; a callback that cannot be cancelled (a
+// network reply, a completion handed to another controller) is wrapped in whileLive,
+// which holds the screen weakly and runs the callback only while it is there and not
+// disposed.
 
 #include "platform/display/Container.h"
 
@@ -19,6 +25,15 @@ public:
     /// Releases listeners, timers and web views; called once, on the shell's CHANGE_VIEW.
     virtual void dispose() {}
     bool disposed() const { return disposed_; }
+
+    /// Wraps fn so that it runs only while this screen exists and is not disposed; the
+    /// screen is kept alive while fn runs. For replies that may come after it has gone.
+    template <class F> auto whileLive(F fn) {
+        return [weak = weak_from_this(), self = this, fn = std::move(fn)](auto&&... args) {
+            auto held = weak.lock();
+            if (held && !self->disposed_) fn(std::forward<decltype(args)>(args)...);
+        };
+    }
 
 private:
     Engine& engine_;

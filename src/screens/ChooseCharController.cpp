@@ -96,14 +96,7 @@ void ChooseCharController::startNewGame(bool male) {
                 Singleton::getInstance().playerId = static_cast<int>(r->front().getInt("ID"));
         });
     }
-    const uint64_t generation = ++setupGeneration_;
-    std::weak_ptr<ChooseCharController> self =
-        std::static_pointer_cast<ChooseCharController>(shared_from_this());
-    LocalQueries::newGame(s.playerId, sex, [self, generation](const DbResult& r) {
-        auto me = self.lock();
-        // A later tap restarted the set-up: only its completion goes on.
-        if (me && generation == me->setupGeneration_) me->buildNewGame(r);
-    });
+    LocalQueries::newGame(s.playerId, sex, [this](const DbResult& r) { buildNewGame(r); });
 }
 
 void ChooseCharController::buildNewGame(const DbResult& result) {
@@ -118,15 +111,10 @@ void ChooseCharController::buildNewGame(const DbResult& result) {
         dispatchEvent(Constants::SHOW_CATEGORY);
         return;
     }
-    std::weak_ptr<ChooseCharController> self =
-        std::static_pointer_cast<ChooseCharController>(shared_from_this());
-    const uint64_t generation = setupGeneration_;
+    // A second tap while the match is set up starts it again: the synchroniser then
+    // keeps only the newest completion, and the shell routes only once.
     const nlohmann::json empty = nlohmann::json::object();
-    menu->setMatch(&empty, [self, generation] {
-        auto me = self.lock();
-        if (me && !me->disposed() && generation == me->setupGeneration_)
-            me->dispatchEvent(Constants::SHOW_CATEGORY);
-    });
+    menu->setMatch(&empty, whileLive([this] { dispatchEvent(Constants::SHOW_CATEGORY); }));
 }
 
 } // namespace tribolan

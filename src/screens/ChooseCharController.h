@@ -31,7 +31,6 @@ private:
     DisplayObjectPtr loading_;
     Subscriptions buttons_;
     ListenerHandle addedToStage_;
-    uint64_t setupGeneration_ = 0;
 };
 
 } // namespace tribolan

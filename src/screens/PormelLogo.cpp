@@ -2,7 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Singleton.h"
-#include "platform/log/TraceLog.h"
+#include "platform/log/CallLogged.h"
 #include "storage/DbController.h"
 #include "sync/WebServiceTransport.h"
 
@@ -10,8 +10,9 @@ namespace tribolan {
 
 PormelLogo::PormelLogo() = default;
 
+// The slots and the subscription are released when the logo goes, so none of them
+// ever calls into a logo that has gone.
 PormelLogo::~PormelLogo() {
-    *alive_ = false;
     releaseListeners();
 }
 
@@ -35,34 +36,27 @@ void PormelLogo::waitForDatabase() {
         popup_->visible = false;
         if (btRetry_) btRetry_->visible = false;
     }
-    std::weak_ptr<bool> alive = alive_;
-    DbController::setProgressUpdateListener([this, alive](int p) {
-        if (!alive.expired()) onProgress(p);
-    });
-    DbController::setDbReadyListener([this, alive] {
-        if (!alive.expired()) end();
-    });
-    DbController::setOpenFailureListener([this, alive](const std::string& message) {
-        if (!alive.expired()) onOpenFailure(message);
-    });
-    connectivity_ = WebServiceTransport::addConnectivityListener([this, alive](bool connected) {
-        if (!alive.expired()) onConnectivity(connected);
-    });
+    DbController::setProgressUpdateListener([this](int p) { onProgress(p); });
+    DbController::setDbReadyListener([this] { end(); });
+    DbController::setOpenFailureListener(
+        [this](const std::string& message) { onOpenFailure(message); });
+    connectivity_ = WebServiceTransport::addConnectivityListener(
+        [this](bool connected) { onConnectivity(connected); });
 }
 
 void PormelLogo::onProgress(int p) {
-    try {
-        if (ended_) return;
-        stop();
-        if (popup_) popup_->visible = true;
-        if (percentage_) percentage_->setText(std::to_string(p) + "%");
-        if (p > 99) {
-            if (popup_) popup_->visible = false;
-            end();
-        }
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Splash progress listener: ") + e.what());
-    }
+    callLogged(
+        [&] {
+            if (ended_) return;
+            stop();
+            if (popup_) popup_->visible = true;
+            if (percentage_) percentage_->setText(std::to_string(p) + "%");
+            if (p > 99) {
+                if (popup_) popup_->visible = false;
+                end();
+            }
+        },
+        "Splash progress listener");
 }
 
 void PormelLogo::onConnectivity(bool connected) {

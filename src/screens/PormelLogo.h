@@ -41,7 +41,6 @@ private:
     ListenerHandle retryClick_;
     bool listening_ = false;
     bool ended_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tribolan

@@ -1,9 +1,8 @@
 #include "platform/display/Clip.h"
 
-#include "platform/log/TraceLog.h"
+#include "platform/log/CallLogged.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace tribolan {
 namespace {
@@ -172,15 +171,11 @@ void Clip::runScripts() {
         auto it = scripts_.find(currentFrame_);
         if (it == scripts_.end()) continue;
         FrameScript script = it->second; // the script may replace itself
-        try {
-            script(*this);
-        } catch (const std::exception& e) {
-            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) + " of '" +
-                            name + "': " + e.what());
-        } catch (...) {
-            TraceLog::write("Exception in frame script " + std::to_string(currentFrame_) + " of '" +
-                            name + "': unknown exception");
-        }
+        callLogged([&] { script(*this); },
+                   [&] {
+                       return "Exception in frame script " + std::to_string(currentFrame_) +
+                              " of '" + name + "'";
+                   });
     } while (scriptPending_ && ++chain < kMaxScriptChain);
     if (scriptPending_) {
         TraceLog::write("Clip '" + name +

@@ -5,10 +5,9 @@
 // one removed meanwhile is skipped, and one that throws is logged with the list's
 // message while the others are still called.
 
-#include "platform/log/TraceLog.h"
+#include "platform/log/CallLogged.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,13 +91,7 @@ public:
     /// Calls one callback, logging what it throws.
     void callGuarded(const Callback& callback, Arg value) const {
         auto fn = callback; // the callback may remove itself
-        try {
-            fn(value);
-        } catch (const std::exception& e) {
-            TraceLog::write(message_ + "\n" + e.what());
-        } catch (...) {
-            TraceLog::write(message_ + "\nunknown exception");
-        }
+        callLogged([&] { fn(value); }, message_, "\n");
     }
 
 private:

@@ -1,9 +1,8 @@
 #include "platform/events/ListenerRegistry.h"
 
-#include "platform/log/TraceLog.h"
+#include "platform/log/CallLogged.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace tribolan {
 
@@ -39,13 +38,8 @@ void ListenerRegistry::dispatch(const Event& event) {
     std::vector<std::shared_ptr<Entry>> snapshot = list->second;
     for (const auto& entry : snapshot) {
         if (!entry->alive) continue;
-        try {
-            entry->listener(event);
-        } catch (const std::exception& e) {
-            TraceLog::write("Exception in listener of " + event.type + ": " + e.what());
-        } catch (...) {
-            TraceLog::write("Exception in listener of " + event.type + ": unknown exception");
-        }
+        callLogged([&] { entry->listener(event); },
+                   [&] { return "Exception in listener of " + event.type; });
     }
 }
 

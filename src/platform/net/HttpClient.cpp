@@ -1,11 +1,11 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 namespace tribolan {
@@ -209,15 +209,7 @@ void HttpClient::deliver(RequestId id) {
     std::shared_ptr<bool> alive = alive_;
     delivering_ = id;
     deliveringCancelled_ = false;
-    auto guarded = [](auto&& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            TraceLog::write(std::string("HttpClient: a callback threw: ") + e.what());
-        } catch (...) {
-            TraceLog::write("HttpClient: a callback threw");
-        }
-    };
+    auto guarded = [](auto&& call) { callLogged(call, "HttpClient: a callback threw"); };
 
     if (t->response.status > 0 && t->onStatus) guarded([&] { t->onStatus(t->response.status); });
     if (!*alive) return;

@@ -1,8 +1,7 @@
 #include "platform/time/Scheduler.h"
 
-#include "platform/log/TraceLog.h"
+#include "platform/log/CallLogged.h"
 
-#include <exception>
 #include <vector>
 
 namespace tribolan {
@@ -79,13 +78,7 @@ size_t Scheduler::pendingCount() const {
 
 namespace {
 void runGuarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Exception in timer callback: ") + e.what());
-    } catch (...) {
-        TraceLog::write("Exception in timer callback: unknown");
-    }
+    callLogged(fn, "Exception in timer callback");
 }
 } // namespace
 
