@@ -1,11 +1,17 @@
-// One display frame of the splash screen: the update (timers, enterFrame, clips) and a
-// software render of the 1280 x 720 stage, as the headless build draws it. Also the
-// start-up of the whole game, from nothing to the first drawn frame.
+// One display frame of a screen: the update (timers, enterFrame, clips) and a software
+// render of the 1280 x 720 stage, as the headless build draws it, three ways:
+//   Blended  everything drawn again each frame, every piece blended (as the renderer
+//            once drew: the figure before opaque pieces and hidden pieces were skipped);
+//   Whole    everything drawn again each frame, opaque pieces copied, hidden ones skipped;
+//   Changes  what the window does: only what changed since the last frame is drawn.
+// Also the start-up of the whole game, from nothing to the first drawn frame.
 
 #include "app/GameApp.h"
 #include "platform/files/AppFolders.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,24 +44,49 @@ std::filesystem::path scratch(const char* name) {
     return dir;
 }
 
-void SplashFrame(benchmark::State& state) {
+enum class Redraw { Blended, Whole, Changes };
+
+void ScreenFrame(benchmark::State& state, const char* className, Redraw redraw) {
     TraceLog::setQuiet(true);
     GameApp app(headlessOptions(scratch("tribolan-bench-frame")));
     std::string error;
-    if (!app.init(error) || !app.showSymbol("SplashScreen")) {
-        state.SkipWithError(("cannot show the splash: " + error).c_str());
+    if (!app.init(error) || !app.showSymbol(className)) {
+        state.SkipWithError((std::string("cannot show ") + className + ": " + error).c_str());
         return;
     }
-    app.frame(33);
-    app.render();
-    for (auto _ : state) {
+    SdlRenderer& renderer = *app.window().renderer();
+    renderer.setBlendAll(redraw == Redraw::Blended);
+    // Past the first frames, whose pictures are rasterised once.
+    for (int i = 0; i < 3; ++i) {
         app.frame(33);
         app.render();
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    double drawn = 0, area = 0;
+    for (auto _ : state) {
+        app.frame(33);
+        if (redraw != Redraw::Changes) renderer.invalidate();
+        app.render();
+        drawn += renderer.lastFrame().drawn ? 1 : 0;
+        area += renderer.lastFrame().damagedArea;
+    }
+    double frames = static_cast<double>(state.iterations());
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["drawn%"] = 100 * drawn / frames;
+    state.counters["area%"] = 100 * area / frames / (1280.0 * 720.0);
 }
-BENCHMARK(SplashFrame)->Unit(benchmark::kMillisecond);
+
+#define SCREEN_FRAMES(name)                                                                        \
+    BENCHMARK_CAPTURE(ScreenFrame, name##_Blended, #name, Redraw::Blended)                         \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(ScreenFrame, name##_Whole, #name, Redraw::Whole)                             \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(ScreenFrame, name##_Changes, #name, Redraw::Changes)                         \
+        ->Unit(benchmark::kMillisecond)
+
+SCREEN_FRAMES(SplashScreen);
+SCREEN_FRAMES(LoginScreen);
+SCREEN_FRAMES(InitialScreen);
+SCREEN_FRAMES(ChooseCharScreen);
 
 // Building a screen from its layout (done in the frame that shows the screen).
 void BuildScreen(benchmark::State& state, const char* className) {

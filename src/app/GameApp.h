@@ -59,6 +59,7 @@ public:
     const GameOptions& options() const { return options_; }
     const GameServices& services() const { return services_; }
     Stage& stage() const { return *stage_; }
+    SdlWindow& window() const { return *window_; }
     Clock& clock() const { return *clock_; }
     VirtualClock* virtualClock() const { return virtualClock_; }
     Scheduler& scheduler() const { return *scheduler_; }

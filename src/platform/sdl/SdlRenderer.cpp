@@ -8,6 +8,7 @@
 #include "platform/display/TextField.h"
 #include "platform/log/TraceLog.h"
 #include "platform/media/ImageDecoder.h"
+#include "platform/sdl/DamageRegion.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/ShapeSvg.h"
 #include "platform/sdl/SvgDocument.h"
@@ -43,16 +44,6 @@ uint8_t alphaByte(float alpha) {
     return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    float l = std::max(a.x, b.x), t = std::max(a.y, b.y);
-    float r = std::min(a.right(), b.right()), bt = std::min(a.bottom(), b.bottom());
-    return {l, t, std::max(0.0f, r - l), std::max(0.0f, bt - t)};
-}
-
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
-}
-
 /// A cheap fingerprint of picture bytes: their size and both ends (a changed picture
 /// of the same size differs there in practice: headers, then compressed data).
 uint64_t fingerprint(std::string_view bytes) {
@@ -61,6 +52,21 @@ uint64_t fingerprint(std::string_view bytes) {
     uint64_t head = hash(bytes.substr(0, kSpan));
     uint64_t tail = bytes.size() > kSpan ? hash(bytes.substr(bytes.size() - kSpan)) : 0;
     return head ^ (tail * 0x9E3779B97F4A7C15ull) ^ (bytes.size() << 1);
+}
+
+/// True when every pixel of the surface is fully opaque (it may then be copied unblended).
+bool opaqueSurface(SDL_Surface* surface) {
+    if (!surface) return false;
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0) return format->palette == nullptr;
+    if (format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                      y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & format->Amask) != format->Amask) return false;
+    }
+    return true;
 }
 
 SDL_Texture* textureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -147,9 +153,12 @@ struct SdlRenderer::BitmapMemo {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
                          size_t cacheBudgetBytes)
-    : renderer_(renderer), fonts_(std::move(fonts)), cache_(cacheBudgetBytes) {
+    : renderer_(renderer), fonts_(std::move(fonts)), cache_(cacheBudgetBytes), painter_(renderer) {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        // The software renderer draws into a surface that keeps its pixels between
+        // frames; the others may hand back any buffer after a present.
+        keepsPicture_ = info.name && std::string_view(info.name) == "software";
         if (info.max_texture_width > 0) {
             maxTextureSide_ = std::min(maxTextureSide_, info.max_texture_width);
         }
@@ -162,6 +171,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::clearCache() {
+    invalidate();
+    previous_.clear();
     shapeMemos_.clear();
     textMemos_.clear();
     bitmapMemos_.clear();
@@ -178,7 +189,15 @@ void SdlRenderer::clear(uint32_t color) {
 void SdlRenderer::fill(const Rect& stageRect, uint32_t color, float alpha) {
     if (!renderer_) return;
     readTarget();
+    std::vector<DrawCommand> saved;
+    saved.swap(frame_);
+    clips_.clear();
     fillRect(stageRect, Matrix{}, color, alpha);
+    DamageRegion all;
+    all.addAll(target_);
+    painter_.paint(frame_, all, std::nullopt);
+    frame_.swap(saved);
+    invalidate();
 }
 
 void SdlRenderer::render(const DisplayObject& root) {
@@ -187,19 +206,84 @@ void SdlRenderer::render(const DisplayObject& root) {
 
 void SdlRenderer::render(const DisplayObject& root, const Matrix& parent) {
     if (!renderer_) return;
+    collect(root, parent);
+    // On whatever the caller put there: the next renderChanges cannot trust the target.
+    DamageRegion all;
+    all.addAll(target_);
+    paint(all, std::nullopt);
+    invalidate();
+}
+
+bool SdlRenderer::renderChanges(const DisplayObject& root) {
+    if (!renderer_) return false;
+    Rect before = target_;
+    float scaleBefore = scale_;
+    collect(root, Matrix{});
+    bool full = whole_ || !DrawCommand::equal(before, target_) || scaleBefore != scale_;
+    DamageRegion damage;
+    if (!full) {
+        damage = DamageRegion::between(previous_, frame_);
+        damage.limitTo(target_);
+        // A target that may lose its pixels at a present is drawn whole or not at all.
+        full = !damage.empty() && !keepsPicture_;
+    }
+    if (full) damage.addAll(target_);
+    if (damage.empty()) {
+        stats_.drawCalls = 0;
+        stats_.drawn = false;
+        previous_.swap(frame_);
+        dropEntries(previous_);
+        return false;
+    }
+    if (full && letterboxed()) clear(letterboxColor_);
+    paint(damage, stageColor_);
+    whole_ = false;
+    return true;
+}
+
+void SdlRenderer::setColors(uint32_t stage, uint32_t letterbox) {
+    if (stage != stageColor_ || letterbox != letterboxColor_) invalidate();
+    stageColor_ = stage;
+    letterboxColor_ = letterbox;
+}
+
+void SdlRenderer::collect(const DisplayObject& root, const Matrix& parent) {
     stats_ = {};
     cache_.beginFrame();
     ++frames_;
     readTarget();
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
+    frame_.clear();
     drawObject(root, parent * root.localMatrix(), root.alpha);
-
-    SDL_RenderSetClipRect(renderer_, nullptr);
     clips_.clear();
+    stats_.commands = static_cast<int>(frame_.size());
     if (frames_ % kSweepInterval == 0) sweepMemos();
+}
+
+void SdlRenderer::paint(const DamageRegion& damage, std::optional<uint32_t> background) {
+    FramePainter::Counts counts = painter_.paint(frame_, damage, background);
+    stats_.drawCalls = counts.drawCalls;
+    stats_.hidden = counts.hidden;
+    stats_.drawn = true;
+    stats_.damagedArea = damage.area();
+    // The textures may go once drawn; the list stays to compare the next frame with.
+    previous_.swap(frame_);
+    dropEntries(previous_);
+}
+
+void SdlRenderer::dropEntries(std::vector<DrawCommand>& commands) {
+    for (DrawCommand& command : commands)
+        command.entry.reset();
+}
+
+bool SdlRenderer::letterboxed() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float covered = static_cast<float>(viewport.w) * scale_;
+    float high = static_cast<float>(viewport.h) * scale_;
+    return std::lround(covered) < w || std::lround(high) < h;
 }
 
 void SdlRenderer::drawObject(const DisplayObject& object, const Matrix& m, float alpha) {
@@ -285,7 +369,7 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
             if (memo->matches(shape, pw, ph)) {
                 if (EntryPtr entry = memo->entry.lock()) {
                     cache_.touch(*entry);
-                    if (entry->texture) drawTexture(*entry, local, m, alpha, p);
+                    if (entry->texture) drawTexture(entry, local, m, alpha, p);
                     return;
                 }
             }
@@ -310,20 +394,21 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
         memo->remember(shape, pw, ph);
         memo->entry = entry;
     }
-    if (entry && entry->texture) drawTexture(*entry, local, m, alpha, p);
+    if (entry && entry->texture) drawTexture(entry, local, m, alpha, p);
 }
 
 SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key, const std::string& document,
                                                 int width, int height, const std::string& what) {
     SurfacePtr surface = ImageDecoder::decodeSvg(document, width, height);
     SDL_Texture* texture = textureFrom(renderer_, surface.get());
+    bool opaque = texture && opaqueSurface(surface.get());
     if (!texture) {
         TraceLog::write("Renderer: cannot rasterise the " + what + " at " + std::to_string(width) +
                         "x" + std::to_string(height) + ": " + SDL_GetError());
     } else {
         ++stats_.rasterised;
     }
-    return cache_.insert(key, texture);
+    return cache_.insert(key, texture, opaque);
 }
 
 void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
@@ -359,7 +444,7 @@ void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
         if (same) {
             if (EntryPtr entry = memo->entry.lock()) {
                 cache_.touch(*entry);
-                if (entry->texture) drawTexture(*entry, local, m, alpha, p);
+                if (entry->texture) drawTexture(entry, local, m, alpha, p);
                 return;
             }
         }
@@ -376,7 +461,7 @@ void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
         key = "bitmap:" + std::to_string(std::hash<std::string_view>{}(bytes)) + ":" +
               std::to_string(pw) + "x" + std::to_string(ph);
         if (EntryPtr entry = cache_.find(key)) {
-            if (entry->texture) drawTexture(*entry, local, m, alpha, p);
+            if (entry->texture) drawTexture(entry, local, m, alpha, p);
             return;
         }
     }
@@ -389,9 +474,9 @@ void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
     } else {
         ++stats_.rasterised;
     }
-    EntryPtr entry = cache_.insert(key, texture);
+    EntryPtr entry = cache_.insert(key, texture, texture && opaqueSurface(surface.get()));
     if (memo) memo->entry = entry;
-    if (entry->texture) drawTexture(*entry, local, m, alpha, p);
+    if (entry->texture) drawTexture(entry, local, m, alpha, p);
 }
 
 SdlRenderer::EntryPtr SdlRenderer::textLine(const std::string& line, const TextStyle& style,
@@ -486,7 +571,7 @@ void SdlRenderer::drawText(const TextField& field, const Matrix& m, float alpha,
             ++stats_.culled;
             continue;
         }
-        drawTexture(*entry, local, m, alpha, p);
+        drawTexture(entry, local, m, alpha, p);
     }
 
     // The caret of the focused input field, after the last character.
@@ -515,11 +600,15 @@ void SdlRenderer::drawScrollBar(const ScrollPane& pane, const Matrix& m, float a
     drawShape(thumb, at, alpha, Placement::of(at), false);
 }
 
-void SdlRenderer::drawTexture(const TextureCache::Entry& entry, const Rect& local, const Matrix& m,
+void SdlRenderer::drawTexture(const EntryPtr& entry, const Rect& local, const Matrix& m,
                               float alpha, const Placement& p) {
-    SDL_Texture* texture = entry.texture;
-    if (!texture) return;
-    SDL_SetTextureAlphaMod(texture, alphaByte(alpha));
+    if (!entry || !entry->texture) return;
+    DrawCommand command;
+    command.clip = currentClip();
+    command.alpha = alphaByte(alpha);
+    command.textureId = entry->id;
+    command.opaqueTexture = entry->opaque;
+    command.entry = entry;
     Point origin = m.apply(Point{local.x, local.y});
     float w = local.width * p.sx;
     float h = local.height * p.sy;
@@ -532,16 +621,19 @@ void SdlRenderer::drawTexture(const TextureCache::Entry& entry, const Rect& loca
         float bottom = std::round((origin.y + h) * scale_) / scale_;
         if (right <= left) right = left + 1 / scale_;
         if (bottom <= top) bottom = top + 1 / scale_;
-        SDL_FRect dst{left, top, right - left, bottom - top};
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        command.kind = DrawCommand::Kind::Copy;
+        command.dst = {left, top, right - left, bottom - top};
+        frame_.push_back(std::move(command));
         return;
     }
     // Rotate about the object's mapped corner; a mirrored object flips the texture.
-    SDL_FRect dst{origin.x + std::min(0.0f, w), origin.y + std::min(0.0f, h), std::fabs(w),
-                  std::fabs(h)};
-    SDL_FPoint center{-std::min(0.0f, w), -std::min(0.0f, h)};
-    SDL_RendererFlip flip = h < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, &center, flip);
+    command.kind = DrawCommand::Kind::CopyRotated;
+    command.dst = {origin.x + std::min(0.0f, w), origin.y + std::min(0.0f, h), std::fabs(w),
+                   std::fabs(h)};
+    command.center = {-std::min(0.0f, w), -std::min(0.0f, h)};
+    command.angle = p.angle;
+    command.flipVertical = h < 0;
+    frame_.push_back(std::move(command));
 }
 
 void SdlRenderer::fillRect(const Rect& local, const Matrix& m, uint32_t color, float alpha) {
@@ -553,42 +645,37 @@ void SdlRenderer::fillRect(const Rect& local, const Matrix& m, uint32_t color, f
     float right = std::round(r.right() * scale_) / scale_;
     float bottom = std::round(r.bottom() * scale_) / scale_;
     if (right <= left || bottom <= top) return;
-    SDL_FRect dst{left, top, right - left, bottom - top};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, channel(color, 16), channel(color, 8), channel(color, 0), a);
-    SDL_RenderFillRectF(renderer_, &dst);
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Fill;
+    command.dst = {left, top, right - left, bottom - top};
+    command.clip = currentClip();
+    command.color = color & 0xFFFFFF;
+    command.alpha = a;
+    frame_.push_back(std::move(command));
     ++stats_.drawCalls;
 }
 
 bool SdlRenderer::pushClip(const Rect& renderRect) {
     Rect current = clips_.empty() ? target_ : clips_.back();
-    Rect clip = intersect(current, renderRect);
+    Rect clip = intersection(current, renderRect);
     // Whole render units: SDL clips on integer rectangles.
     float left = std::ceil(clip.x - 0.001f), top = std::ceil(clip.y - 0.001f);
     float right = std::floor(clip.right() + 0.001f), bottom = std::floor(clip.bottom() + 0.001f);
     if (right <= left || bottom <= top) return false;
-    clip = {left, top, right - left, bottom - top};
-    clips_.push_back(clip);
-    SDL_Rect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(clip.width),
-                  static_cast<int>(clip.height)};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    clips_.push_back({left, top, right - left, bottom - top});
     return true;
 }
 
 void SdlRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    const Rect& clip = clips_.back();
-    SDL_Rect rect{static_cast<int>(clip.x), static_cast<int>(clip.y), static_cast<int>(clip.width),
-                  static_cast<int>(clip.height)};
-    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+const Rect& SdlRenderer::currentClip() const {
+    return clips_.empty() ? target_ : clips_.back();
 }
 
 bool SdlRenderer::visibleInClip(const Rect& renderRect) const {
-    return overlaps(clips_.empty() ? target_ : clips_.back(), renderRect);
+    return overlaps(currentClip(), renderRect);
 }
 
 void SdlRenderer::sweepMemos() {

@@ -11,14 +11,26 @@
 // Rotated objects are drawn with SDL_RenderCopyEx (scale taken from the matrix; skew
 // is not drawn). Plain unrotated rectangles are filled directly, without a texture.
 //
+// A frame is first walked into a list of draw commands, then painted. `renderChanges`
+// compares the list with the last frame's: when nothing differs it draws nothing and
+// says so (the window then presents nothing); otherwise, on a target that keeps its
+// pixels (the software renderer), only the damaged rectangles are drawn again, and on
+// other targets the whole frame. Anything that changes the picture changes the list:
+// a moved, faded, hidden, added or removed piece, a clip's new frame, new text, a new
+// texture (cache entries are never reused), another output scale or window size.
+// Opaque pieces are copied without blending and pieces hidden behind them are skipped.
+//
 // The output scale (pixels per stage unit) is read from the renderer's logical-size
 // scale at each frame. The SDL_Renderer must outlive this object.
 
 #include "platform/display/Geometry.h"
+#include "platform/sdl/DrawCommand.h"
+#include "platform/sdl/FramePainter.h"
 #include "platform/sdl/TextureCache.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +41,7 @@ struct SDL_Rect;
 namespace tribolan {
 
 class Bitmap;
+class DamageRegion;
 class DisplayObject;
 class FontLibrary;
 class Shape;
@@ -39,10 +52,14 @@ struct TextStyle;
 class SdlRenderer {
 public:
     struct FrameStats {
-        int objects = 0;    ///< objects drawn or walked through
-        int drawCalls = 0;  ///< textures copied and rectangles filled
-        int culled = 0;     ///< pictures outside the target or the clip
-        int rasterised = 0; ///< textures made in this frame
+        int objects = 0;       ///< objects drawn or walked through
+        int drawCalls = 0;     ///< textures copied and rectangles filled
+        int culled = 0;        ///< pictures outside the target or the clip
+        int rasterised = 0;    ///< textures made in this frame
+        int commands = 0;      ///< draw commands the frame is made of
+        int hidden = 0;        ///< commands not drawn: behind an opaque piece
+        bool drawn = false;    ///< false: nothing changed, nothing was drawn
+        float damagedArea = 0; ///< render units squared drawn again
     };
 
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
@@ -59,6 +76,21 @@ public:
     void render(const DisplayObject& root);
     /// Draws a tree whose parent space maps to the stage by `parent`.
     void render(const DisplayObject& root, const Matrix& parent);
+    /// Draws what changed of the stage since the last call, each damaged part on the
+    /// stage colour (the letterbox bars too when everything is drawn). False: the
+    /// picture is the same and nothing was drawn.
+    bool renderChanges(const DisplayObject& root);
+    /// The stage's background and the colour of the letterbox bars (0xRRGGBB).
+    void setColors(uint32_t stage, uint32_t letterbox);
+    /// The next renderChanges draws everything (the window lost or resized its picture).
+    void invalidate() { whole_ = true; }
+    /// Whether the target keeps its pixels between frames (found from the renderer's
+    /// kind; without it, a frame that changed is drawn whole).
+    bool keepsPicture() const { return keepsPicture_; }
+    void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+    /// Draws every piece blended and hides nothing, as the renderer once did (for
+    /// comparison benchmarks).
+    void setBlendAll(bool blendAll) { painter_.setBlendAll(blendAll); }
 
     /// Pixels per stage unit in the last frame.
     float outputScale() const { return scale_; }
@@ -83,8 +115,8 @@ private:
     void drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha, const Placement& p);
     void drawText(const TextField& field, const Matrix& m, float alpha, const Placement& p);
     void drawScrollBar(const ScrollPane& pane, const Matrix& m, float alpha);
-    void drawTexture(const TextureCache::Entry& entry, const Rect& local, const Matrix& m,
-                     float alpha, const Placement& p);
+    void drawTexture(const EntryPtr& entry, const Rect& local, const Matrix& m, float alpha,
+                     const Placement& p);
     void fillRect(const Rect& local, const Matrix& m, uint32_t color, float alpha);
 
     EntryPtr rasteriseSvg(const std::string& key, const std::string& document, int width,
@@ -98,7 +130,14 @@ private:
     bool pushClip(const Rect& renderRect);
     void popClip();
     bool visibleInClip(const Rect& renderRect) const;
+    const Rect& currentClip() const;
     void sweepMemos();
+
+    /// Walks the tree into frame_ (textures made as needed).
+    void collect(const DisplayObject& root, const Matrix& parent);
+    void paint(const DamageRegion& damage, std::optional<uint32_t> background);
+    static void dropEntries(std::vector<DrawCommand>& commands);
+    bool letterboxed() const;
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontLibrary> fonts_;
@@ -113,6 +152,13 @@ private:
     std::unordered_map<const DisplayObject*, std::unique_ptr<ShapeMemo>> shapeMemos_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<TextMemo>> textMemos_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<BitmapMemo>> bitmapMemos_;
+    FramePainter painter_;
+    std::vector<DrawCommand> frame_;    ///< this frame's commands
+    std::vector<DrawCommand> previous_; ///< the last painted frame's (without textures)
+    bool keepsPicture_ = false;
+    bool whole_ = true;
+    uint32_t stageColor_ = 0xFFFFFF;
+    uint32_t letterboxColor_ = 0;
 };
 
 } // namespace tribolan

@@ -180,6 +180,12 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
         default:
             break;
         }
+        // Shown again, uncovered or resized: the window's picture must be drawn whole.
+        if (drawer_ && event.window.event != SDL_WINDOWEVENT_MOVED &&
+            event.window.event != SDL_WINDOWEVENT_ENTER &&
+            event.window.event != SDL_WINDOWEVENT_LEAVE) {
+            drawer_->invalidate();
+        }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         setActive(false);
@@ -190,6 +196,9 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
         // The GPU lost every texture (Direct3D, Android): they are made again when drawn.
         if (drawer_) drawer_->clearCache();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        if (drawer_) drawer_->invalidate();
         break;
     default:
         break;
@@ -246,6 +255,7 @@ void SdlWindow::setFullscreen(bool fullscreen) {
         }
     }
     fullscreen_ = fullscreen;
+    if (drawer_) drawer_->invalidate();
 }
 
 void SdlWindow::setKeepAwake(bool awake) {
@@ -284,12 +294,12 @@ void SdlWindow::updateTextInput() {
     }
 }
 
-void SdlWindow::present() {
-    if (!drawer_) return;
-    drawer_->clear(options_.letterboxColor);
-    drawer_->fill({0, 0, Stage::kWidth, Stage::kHeight}, options_.stageColor);
-    drawer_->render(stage_);
+bool SdlWindow::present() {
+    if (!drawer_) return false;
+    drawer_->setColors(options_.stageColor, options_.letterboxColor);
+    if (!drawer_->renderChanges(stage_)) return false;
     SDL_RenderPresent(renderer_);
+    return true;
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path, std::string* error) const {

@@ -46,8 +46,9 @@ public:
     bool pollEvents();
     /// Delivers one event (pollEvents calls this; tests call it directly).
     void handleEvent(const SDL_Event& event);
-    /// Draws the stage and shows the frame.
-    void present();
+    /// Draws what changed of the stage and shows the frame; false (nothing drawn, nothing
+    /// shown) when the stage looks as it did at the last present.
+    bool present();
 
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }

@@ -26,10 +26,13 @@ TextureCache::EntryPtr TextureCache::find(const std::string& key) {
     return entry;
 }
 
-TextureCache::EntryPtr TextureCache::insert(const std::string& key, SDL_Texture* texture) {
+TextureCache::EntryPtr TextureCache::insert(const std::string& key, SDL_Texture* texture,
+                                            bool opaque) {
     erase(key);
     auto entry = std::make_shared<Entry>();
     entry->texture = texture;
+    entry->opaque = texture && opaque;
+    entry->id = ++insertions_;
     if (texture) {
         SDL_QueryTexture(texture, nullptr, nullptr, &entry->width, &entry->height);
     }
@@ -41,7 +44,6 @@ TextureCache::EntryPtr TextureCache::insert(const std::string& key, SDL_Texture*
     entry->position = order_.begin();
     index_[key] = order_.begin();
     bytes_ += entry->bytes;
-    ++insertions_;
     trim();
     return entry;
 }

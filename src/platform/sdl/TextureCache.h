@@ -32,6 +32,8 @@ public:
         int width = 0;                  ///< pixels
         int height = 0;
         size_t bytes = 0;
+        bool opaque = false; ///< every pixel fully opaque: may be copied without blending
+        uint64_t id = 0;     ///< never reused, so a new picture is told from an old one
         uint64_t lastFrame = 0;
         std::string key;
         std::list<std::shared_ptr<Entry>>::iterator position;
@@ -53,7 +55,7 @@ public:
     EntryPtr find(const std::string& key);
     /// Takes ownership of a texture (nullptr: a failure marker) and returns its entry,
     /// replacing any entry of that key. May evict older entries.
-    EntryPtr insert(const std::string& key, SDL_Texture* texture);
+    EntryPtr insert(const std::string& key, SDL_Texture* texture, bool opaque = false);
     /// Marks an entry used in this frame.
     void touch(Entry& entry);
     void erase(const std::string& key);
