@@ -1,6 +1,7 @@
 // What renderChanges redraws: nothing when nothing changed, and after every kind of
 // change a picture the same as the whole stage drawn afresh.
 
+#include "RenderFixtures.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Clip.h"
 #include "platform/display/ScrollPane.h"
@@ -24,24 +25,10 @@ namespace {
 
 constexpr uint32_t kStageColor = 0xF3EDE4;
 
-std::shared_ptr<FontLibrary> sharedFonts() {
-    static auto fonts = [] {
-        auto library = std::make_shared<FontLibrary>();
-        library->open();
-        return library;
-    }();
-    return fonts;
-}
+using render_fixtures::sharedFonts;
 
 ShapePtr shape(ShapeKind kind, float x, float y, float w, float h, uint32_t fill) {
-    auto s = std::make_shared<Shape>();
-    s->kind = kind;
-    s->x = x;
-    s->y = y;
-    s->shapeWidth = w;
-    s->shapeHeight = h;
-    s->fillColor = fill;
-    return s;
+    return render_fixtures::makeShape(kind, x, y, w, h, fill);
 }
 
 const char* kSvgPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">

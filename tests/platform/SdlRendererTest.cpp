@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderer.h"
 
+#include "RenderFixtures.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Container.h"
 #include "platform/display/ScrollPane.h"
@@ -28,25 +29,8 @@ constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kTeal = 0x1F6F78;
 
-std::shared_ptr<FontLibrary> sharedFonts() {
-    static auto fonts = [] {
-        auto library = std::make_shared<FontLibrary>();
-        library->open();
-        return library;
-    }();
-    return fonts;
-}
-
-ShapePtr makeShape(ShapeKind kind, float x, float y, float w, float h, uint32_t fill) {
-    auto shape = std::make_shared<Shape>();
-    shape->kind = kind;
-    shape->x = x;
-    shape->y = y;
-    shape->shapeWidth = w;
-    shape->shapeHeight = h;
-    shape->fillColor = fill;
-    return shape;
-}
+using render_fixtures::makeShape;
+using render_fixtures::sharedFonts;
 
 /// The PNG file of a 2 x 2 picture of one colour.
 std::string pngOf(uint32_t color) {
