@@ -8,6 +8,8 @@
 #include "core/Engine.h"
 #include "core/Singleton.h"
 #include "game/GameClasses.h"
+#include "game/GameLvlController.h"
+#include "game/LevelScreenClasses.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/settings/AppSettings.h"
@@ -29,6 +31,7 @@ void GameWiring::install(GameApp& app) {
     SplashScreen::registerClasses();
     DynamicButton::registerClasses();
     GameClasses::registerClasses();
+    LevelScreenClasses::registerClasses();
 
     Singleton& state = Singleton::getInstance();
     state.clock = &app.clock();
@@ -63,19 +66,17 @@ ScreenFactories GameWiring::screens() {
     f.menu = [](Engine& engine) { return InitialController::create(engine, true); };
     f.chooseChar = [](Engine& engine) { return ChooseCharController::create(engine); };
     f.instructions = [](Engine& engine) { return InstructionController::create(engine); };
-    // The category screen and the levels are stand-ins for now: the category one goes on
-    // to the office of the current level, a level goes back to the menu.
+    // The category screen is a stand-in for now: it goes on to the office of the current level.
     f.category = [](Engine& engine) {
         const int level = std::clamp(Singleton::getInstance().currLvl, 1, 3);
         return UnfinishedController::create(engine, "Categorias", "Ir ao escritório",
                                             Constants::SHOW_GAME_LVL[level - 1]);
     };
     f.level = [](Engine& engine, const LevelSpec& spec) -> LevelControllerPtr {
-        auto screen =
-            UnfinishedController::create(engine, "Escritório — nível " + std::to_string(spec.level),
-                                         "Voltar ao menu", spec.previousEvent);
-        LevelController::setLastLevelScreen(screen->view());
-        return screen;
+        auto* layouts = engine.services().layouts;
+        auto screen = layouts ? std::dynamic_pointer_cast<LevelScreen>(layouts->create(spec.screen))
+                              : nullptr;
+        return GameLvlController::create(engine, std::move(screen), spec);
     };
     return f;
 }

@@ -66,10 +66,13 @@ inline bool categoryShown(GameHarness& h) {
            h.text("UnfinishedController/title") == "Categorias";
 }
 
-/// An office level is up (its stand-in), with its way back to the menu.
-inline bool levelShown(GameHarness& h) {
-    return h.visible("UnfinishedController") &&
-           h.text("UnfinishedController/title").rfind("Escritório", 0) == 0;
+/// An office level is up: the level controller with its screen.
+inline bool levelShown(GameHarness& h, int level = 0) {
+    for (int n = 1; n <= 3; ++n)
+        if ((level == 0 || level == n) &&
+            h.visible("GameLvlController/GameLvl" + std::to_string(n) + "Screen"))
+            return true;
+    return false;
 }
 
 /// The main menu is up and its synchronisation has ended (no lock taken).
@@ -80,6 +83,21 @@ inline bool menuIdle(GameHarness& h) {
 
 inline bool waitMenuIdle(GameHarness& h) {
     return h.runUntil([&] { return menuIdle(h); }, 60000);
+}
+
+/// From the menu, a new game with a male intern, to the category screen.
+inline bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/btMale") {
+    if (!h.tap("InitialScreen/btNewGame")) return failed(h.lastError());
+    if (!h.runUntil(
+            [&] { return h.visible("ChooseCharScreen") || h.visible("InitialScreen/popUpN"); }))
+        return failed("the new-game button led nowhere");
+    if (h.visible("InitialScreen/popUpN") && !h.tap("InitialScreen/popUpN/btAccept"))
+        return failed(h.lastError());
+    if (!h.runUntil([&] { return h.visible("ChooseCharScreen"); }))
+        return failed("no character choice");
+    if (!h.tap(choice)) return failed(h.lastError());
+    if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
+    return true;
 }
 
 /// Opens the login box, types both fields and confirms; false with the reason logged.

@@ -14,21 +14,6 @@ namespace {
 constexpr const char* kOfflineNewGame =
     "Não é possível inciar um novo jogo sem conexão com a internet.";
 
-/// From the menu, a new game with a male intern, to the category screen.
-bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/btMale") {
-    if (!h.tap("InitialScreen/btNewGame")) return failed(h.lastError());
-    if (!h.runUntil(
-            [&] { return h.visible("ChooseCharScreen") || h.visible("InitialScreen/popUpN"); }))
-        return failed("the new-game button led nowhere");
-    if (h.visible("InitialScreen/popUpN") && !h.tap("InitialScreen/popUpN/btAccept"))
-        return failed(h.lastError());
-    if (!h.runUntil([&] { return h.visible("ChooseCharScreen"); }))
-        return failed("no character choice");
-    if (!h.tap(choice)) return failed(h.lastError());
-    if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
-    return true;
-}
-
 /// The player closes the game and opens it again: the saved login leads to the next
 /// menu. (The category screen, a stand-in for now, has no way back to the menu.)
 bool reopenGame(GameHarness& h) {
@@ -262,7 +247,7 @@ TEST(MainMenuTest, FromTheOfficeBackToTheMenuShowsTheStatisticsBox) {
     EXPECT_EQ(h.state().currLvl, 1);
     EXPECT_FALSE(h.state().firstTimePopUp);
     h.advance(61000);
-    ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+    ASSERT_TRUE(h.tap("GameLvl1Screen/btBack")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h) && h.visible("PopUpScore"); }))
         << "no statistics box on the way back from the office";
     // From the new game on: a minute and a little, not the ten minutes before it.

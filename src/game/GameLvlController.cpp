@@ -1,0 +1,94 @@
+#include "game/GameLvlController.h"
+
+#include "core/CaseScoreDisplay.h"
+#include "core/Engine.h"
+#include "core/NamePlate.h"
+#include "core/Singleton.h"
+#include "game/GameLvl3Screen.h"
+#include "game/RankingBox.h"
+#include "platform/log/TraceLog.h"
+#include "sync/WebServiceTransport.h"
+
+namespace tribolan {
+
+std::shared_ptr<GameLvlController> GameLvlController::create(Engine& engine, LevelScreenPtr screen,
+                                                             const LevelSpec& spec) {
+    if (!screen) {
+        TraceLog::write("No level screen " + spec.screen);
+        return nullptr;
+    }
+    std::shared_ptr<GameLvlController> controller(
+        new GameLvlController(engine, std::move(screen), spec));
+    controller->build();
+    return controller;
+}
+
+GameLvlController::GameLvlController(Engine& engine, LevelScreenPtr screen, const LevelSpec& spec)
+    : LevelController(engine), screen_(std::move(screen)), spec_(spec) {
+    name = "GameLvlController";
+    className = "GameLvlController";
+}
+
+LevelScreenPtr GameLvlController::screen() {
+    return std::dynamic_pointer_cast<LevelScreen>(LevelController::lastLevelScreen());
+}
+
+void GameLvlController::build() {
+    setLastLevelScreen(screen_);
+    addChild(screen_);
+    if (auto* level3 = dynamic_cast<GameLvl3Screen*>(screen_.get()))
+        level3->useRandom(engine().services().random);
+    showCharacter();
+    if (auto back = screen_->getChildByName("btBack"))
+        buttons_ += back->addEventListener(
+            events::CLICK, [this](const Event&) { changeView(spec_.previousEvent); });
+    fillDisplays();
+    ranking_ = RankingUpdater::addRankingListener([this](int rank) { rankingListener(rank); });
+    RankingUpdater::startRankingUpdater();
+    startConnectivity();
+}
+
+void GameLvlController::showCharacter() {
+    const bool man = Singleton::getInstance().isMan;
+    auto male = screen_->child<Clip>("playerM");
+    auto female = screen_->child<Clip>("playerF");
+    if (male) male->alpha = man ? 1 : 0;
+    if (female) female->alpha = man ? 0 : 1;
+    character_ = man ? male : female;
+    if (!character_) TraceLog::write("Level screen " + spec_.screen + " has no intern to show");
+}
+
+void GameLvlController::fillDisplays() {
+    const Singleton& state = Singleton::getInstance();
+    if (auto cases =
+            std::dynamic_pointer_cast<CaseScoreDisplay>(screen_->getChildByName("scoreCases")))
+        cases->setScore(state.corrAnsQuestions, state.incorrAnsQuestions);
+    if (auto plate = std::dynamic_pointer_cast<NamePlate>(screen_->getChildByName("playerName")))
+        plate->setPlayerName(state.userName);
+}
+
+void GameLvlController::startConnectivity() {
+    try {
+        WebServiceTransport::updateConnectivityAnim(screen_->child<Clip>("sinal"));
+    } catch (const std::exception& e) {
+        TraceLog::write(std::string("Sinal Error: ") + e.what());
+    }
+}
+
+void GameLvlController::rankingListener(int rank) {
+    if (rank <= 0) return;
+    if (auto box = screen_->child<RankingBox>("rankingBox")) box->showPosition(rank);
+}
+
+void GameLvlController::changeView(const std::string& event) {
+    if (disposed()) return;
+    dispatchEvent(event);
+}
+
+void GameLvlController::dispose() {
+    buttons_.clear();
+    ranking_.reset();
+    RankingUpdater::stopRankingUpdater();
+}
+
+} // namespace tribolan

@@ -1,0 +1,77 @@
+// An office level opened through the shell against the reference server: the intern of
+// the player's sex, the name plate and the cases line, the ranking position from the
+// server, the back button to the menu (which stops the ranking poll), and the level
+// screen kept class-wide after the level has gone.
+
+#include "E2eFlows.h"
+
+#include "game/GameLvlController.h"
+#include "game/RankingBox.h"
+#include "sync/RankingUpdater.h"
+
+namespace tribolan::testing {
+namespace {
+
+/// From the menu, a new game with the female intern, on to the office of level 1.
+bool newGameToOffice(GameHarness& h) {
+    if (!playNewGame(h, "ChooseCharScreen/btFemale")) return false;
+    if (!h.tap("UnfinishedController/btBack")) return failed(h.lastError());
+    return h.runUntil([&] { return levelShown(h); }) || failed("no office");
+}
+
+TEST(OfficeLevelTest, TheFemaleInternWorksInLevelOneAndTheBackButtonLeavesForTheMenu) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(newGameToOffice(h));
+    ASSERT_FALSE(h.state().isMan);
+    ASSERT_TRUE(levelShown(h, 1));
+
+    auto female = h.find("GameLvl1Screen/playerF");
+    auto male = h.find("GameLvl1Screen/playerM");
+    ASSERT_TRUE(female && male);
+    EXPECT_EQ(female->alpha, 1);
+    EXPECT_EQ(male->alpha, 0);
+    EXPECT_EQ(h.text("GameLvl1Screen/playerName/nameText"),
+              "Estagiário(a): " + h.state().userName.substr(0, 16) + "...");
+    EXPECT_TRUE(RankingUpdater::rankingUpdateLoopRunning());
+
+    // The server's ranking position reaches the box.
+    ASSERT_TRUE(h.runUntil([&] {
+        auto box = std::dynamic_pointer_cast<RankingBox>(h.find("GameLvl1Screen/rankingBox"));
+        return box && box->positionText() != "–";
+    })) << "no ranking position shown";
+    EXPECT_EQ(std::to_string(RankingUpdater::lastRankingPosition()),
+              h.text("GameLvl1Screen/rankingBox/ranking/rankingPos"));
+
+    auto screen = GameLvlController::screen();
+    ASSERT_TRUE(h.tap("GameLvl1Screen/btBack")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); })) << "back did not lead to the menu";
+    EXPECT_FALSE(RankingUpdater::rankingUpdateLoopRunning());
+    EXPECT_FALSE(h.find("GameLvlController"));
+    EXPECT_EQ(GameLvlController::screen(), screen) << "the level screen is kept class-wide";
+}
+
+TEST(OfficeLevelTest, EachLevelOfTheSessionOpensItsOwnOffice) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(newGameToOffice(h));
+    ASSERT_TRUE(h.tap("GameLvl1Screen/btBack")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
+    for (int level : {2, 3}) {
+        if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+        h.state().currLvl = level;
+        ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
+        ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return levelShown(h, level); })) << "no level " << level;
+        const std::string screen = "GameLvl" + std::to_string(level) + "Screen";
+        EXPECT_EQ(h.find(screen + "/playerF")->alpha, 1);
+        ASSERT_TRUE(h.tap(screen + "/btBack")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
+    }
+}
+
+} // namespace
+} // namespace tribolan::testing
