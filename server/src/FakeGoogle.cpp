@@ -113,7 +113,7 @@ void FakeGoogle::registerRoutes(Routes& routes) {
         if (email.empty()) throw RequestError::badRequest("an e-mail address is needed");
         SocialProfile profile{SocialProfiles::stableId(SocialProfiles::Provider::Google, email),
                               params.trimmedText("name"), email};
-        std::string code = SecureRandom::token(24);
+        std::string code = SocialProfiles::kGoogleCodePrefix + SecureRandom::token(24);
         {
             std::lock_guard lock(mutex_);
             auto now = std::chrono::steady_clock::now();

@@ -8,7 +8,11 @@
 namespace tribolan::server {
 
 std::string SocialProfiles::issue(Provider provider, SocialProfile profile) {
-    std::string token = SecureRandom::token(32);
+    // The prefix marks a stand-in's token, so the test suite's secrets check can find any
+    // that leaked into a log or a file.
+    std::string token = std::string(provider == Provider::Facebook ? kFacebookTokenPrefix
+                                                                   : kGoogleTokenPrefix) +
+                        SecureRandom::token(32);
     std::lock_guard lock(mutex_);
     Clock::time_point now = Clock::now();
     std::erase_if(tokens_, [&](const auto& entry) { return entry.second.expires <= now; });

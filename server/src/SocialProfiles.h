@@ -21,6 +21,11 @@ struct SocialProfile {
 class SocialProfiles {
 public:
     enum class Provider { Facebook, Google };
+
+    /// Every token a stand-in issues starts with its provider's prefix.
+    static constexpr const char* kFacebookTokenPrefix = "standin-fb-token-";
+    static constexpr const char* kGoogleTokenPrefix = "standin-google-token-";
+    static constexpr const char* kGoogleCodePrefix = "standin-google-code-";
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::chrono::seconds kTokenLifetime{3600};

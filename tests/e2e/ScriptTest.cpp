@@ -3,6 +3,7 @@
 // (exit 0); a failing line stops the script with exit 1 and names the line.
 
 #include "ReferenceServer.h"
+#include "support/TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,16 +75,12 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '-'; // parameterised names hold a slash
-        root_ = fs::temp_directory_path() /
-                ("tribolan-script-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = test::freshTestFolder("tribolan-script-" + name);
     }
 
     void TearDown() override {
         if (server_) server_->stop();
-        std::error_code ignored;
-        if (!root_.empty()) fs::remove_all(root_, ignored);
+        test::removeTestFolder(root_);
     }
 
     std::string startServer() {

@@ -4,6 +4,7 @@
 // test sets and the log lines kept. Requests go through a real HTTP client.
 
 #include "ReferenceServer.h"
+#include "support/TestOutput.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -37,16 +38,8 @@ inline fs::path fixtureContentDir() {
 /// A temporary folder removed at the end of the test.
 class TempDir {
 public:
-    TempDir() {
-        std::random_device device;
-        path_ = fs::temp_directory_path() /
-                ("tribolan-server-test-" + std::to_string(device()) + std::to_string(device()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
+    TempDir() : path_(test::freshTestFolder("tribolan-server-test")) {}
+    ~TempDir() { test::removeTestFolder(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const fs::path& path() const { return path_; }

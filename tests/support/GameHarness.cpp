@@ -1,4 +1,5 @@
 #include "support/GameHarness.h"
+#include "support/TestOutput.h"
 
 #include "ReferenceServer.h"
 #include "core/Constants.h"
@@ -33,15 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path uniqueFolder() {
-    static std::atomic<int> counter{0};
-    auto base = fs::temp_directory_path() /
-                ("tribolan-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(base);
-    fs::create_directories(base);
-    return base;
-}
-
 } // namespace
 
 struct GameHarness::RequestLog {
@@ -55,7 +47,7 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options options) : options_(std::move(options)) {
     resetClassState();
-    root_ = uniqueFolder();
+    root_ = test::freshTestFolder("tribolan-e2e");
     dataDir_ = root_ / "data";
     installDir_ = root_ / "install";
     serverDir_ = root_ / "server";
@@ -80,8 +72,7 @@ GameHarness::~GameHarness() {
     resetClassState();
     if (server_) server_->stop();
     server_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    test::removeTestFolder(root_);
 }
 
 void GameHarness::resetClassState() {

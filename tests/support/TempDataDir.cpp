@@ -1,6 +1,7 @@
 #include "support/TempDataDir.h"
 
 #include "storage/DbController.h"
+#include "support/TestOutput.h"
 
 #include <atomic>
 #include <fstream>
@@ -10,20 +11,10 @@
 namespace tribolan::test {
 namespace fs = std::filesystem;
 
-TempDataDir::TempDataDir() {
-    static std::atomic<int> counter{0};
-    // Random parts keep parallel test processes apart; the counter keeps one process's
-    // folders apart.
-    std::random_device device;
-    const std::string name = "tribolan-test-" + std::to_string(device()) + "-" +
-                             std::to_string(device()) + "-" + std::to_string(counter++);
-    root_ = fs::temp_directory_path() / name;
-    fs::create_directories(root_);
-}
+TempDataDir::TempDataDir() : root_(freshTestFolder("tribolan-test")) {}
 
 TempDataDir::~TempDataDir() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    removeTestFolder(root_);
 }
 
 fs::path TempDataDir::databaseFile() const {

@@ -1,6 +1,6 @@
 #pragma once
 // TempDataDir: a fresh folder under the system's temporary directory for one test,
-// removed with everything in it when the test ends. It holds a data folder (where the
+// removed with everything in it when the test ends (see TestOutput). It holds a data folder (where the
 // game keeps norvessa.db) and an install folder whose patches/ folder a test fills
 // with the game's real patch files, its own patch files, or both.
 
