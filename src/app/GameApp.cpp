@@ -3,6 +3,7 @@
 #include "app/GameWiring.h"
 #include "core/Engine.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "platform/analytics/JsonLinesTracker.h"
 #include "platform/analytics/RecordingTracker.h"
 #include "platform/audio/RecordingAudio.h"
@@ -39,6 +40,9 @@ GameApp::~GameApp() {
     if (engine_) engine_->removeFromParent();
     engine_.reset();
     if (stage_) stage_->removeChildren();
+    // The sound controller plays through this run's mixer, which goes with the run.
+    Singleton::getInstance().soundControl.reset();
+    SoundSystem::setFactory({});
 }
 
 void GameApp::loadSettings() {

@@ -10,6 +10,9 @@
 #include "game/GameClasses.h"
 #include "game/GameLvlController.h"
 #include "game/LevelScreenClasses.h"
+#include "office/BtSoundScreen.h"
+#include "office/DbSoundChoiceStore.h"
+#include "office/SoundController.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/settings/AppSettings.h"
@@ -32,6 +35,7 @@ void GameWiring::install(GameApp& app) {
     DynamicButton::registerClasses();
     GameClasses::registerClasses();
     LevelScreenClasses::registerClasses();
+    BtSoundScreen::registerClasses();
 
     Singleton& state = Singleton::getInstance();
     state.clock = &app.clock();
@@ -46,6 +50,12 @@ void GameWiring::install(GameApp& app) {
     }
     WebServiceTransport::configure(&app.http(), &app.scheduler(), base,
                                    settings.getString(SettingsKeys::facebookGraphHost));
+
+    // The run's one sound controller, made by the first screen that shows the switches.
+    SoundSystem::setFactory([&app]() -> std::shared_ptr<SoundSystem> {
+        return std::make_shared<SoundController>(app.services(),
+                                                 std::make_unique<DbSoundChoiceStore>());
+    });
 
     // The first download after installation runs in a main-menu controller without
     // a screen, made for the database controller.

@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
@@ -45,6 +46,8 @@ void ChooseCharController::build() {
         buttons_ +=
             female->addEventListener(events::CLICK, [this](const Event&) { choose(false); });
     if (auto back = screen_->findDescendant("btBack")) back->visible = false;
+    // The sound switches stand right of the two cards.
+    if (auto* sound = SoundSystem::current()) sound->changeScreen(screen_, {1100, 300});
     loading_ = screen_->findDescendant("loading");
     if (loading_) {
         loading_->visible = false;

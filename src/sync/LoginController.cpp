@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "platform/display/Clip.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
@@ -107,6 +108,7 @@ void LoginController::start() {
         btnErrorOk_ = Popups::piece<DynamicButton>(*errorBox_, "btnOk");
     }
     if (loading_) loading_->visible = false;
+    SoundSystem::setupOn(screen_, {737, 80}, SoundSystem::kHomeMusic);
 
     const std::string saved = SaveFile(engine().services().dataDir).read();
     if (saved.empty()) {
@@ -129,6 +131,7 @@ void LoginController::start() {
 }
 
 void LoginController::dispose() {
+    showSoundSwitches();
     loginButtons_.clear();
     boxButtons_.clear();
     closeButton_.clear();
@@ -142,7 +145,17 @@ void LoginController::dispose() {
     removeFromParent();
 }
 
+void LoginController::hideSoundSwitches() {
+    if (auto* sound = SoundSystem::current()) sound->hideSounds();
+}
+
+void LoginController::showSoundSwitches() {
+    if (auto* sound = SoundSystem::current()) sound->showSounds();
+}
+
 void LoginController::armLoginButtons() {
+    // The login buttons react again: no provider's page is open any more.
+    showSoundSwitches();
     loginButtons_.clear();
     for (auto* button : {&btnFacebook_, &btnGPlus_, &btnLogin_})
         if (*button) (*button)->restart();
@@ -257,6 +270,7 @@ void LoginController::showBox(const std::shared_ptr<Container>& box, const Dynam
 // Facebook login -----------------------------------------------------------------------
 
 void LoginController::startFacebook() {
+    hideSoundSwitches();
     dismissMessages();
     silenceLoginButtons();
     prepareWebView();
@@ -312,6 +326,7 @@ void LoginController::onFacebookUser(const nlohmann::json* reply, const std::str
 // Google login -------------------------------------------------------------------------
 
 void LoginController::startGoogle() {
+    hideSoundSwitches();
     dismissMessages();
     silenceLoginButtons();
     HttpClient* http = engine().services().http;

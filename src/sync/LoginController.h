@@ -50,6 +50,9 @@ private:
     void start();
     void armLoginButtons();
     void silenceLoginButtons();
+    /// The sound switches make way while a provider's login page is open.
+    void hideSoundSwitches();
+    void showSoundSwitches();
     /// Takes off the popup and the error box that an earlier login left.
     void dismissMessages();
 

@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
@@ -59,6 +60,7 @@ void MainMenu::build() {
         });
     owner_.locks().take(LoadingLocks::FIRST_GAME_CHECK);
     applyContinueRule();
+    if (auto* sound = SoundSystem::current()) sound->changeScreen(screen_, {1000, 340});
 }
 
 void MainMenu::pageView(const std::string& word) {
@@ -122,6 +124,7 @@ void MainMenu::openConfirmation() {
         startNewGame();
         return;
     }
+    if (auto* sound = SoundSystem::current()) sound->hideSounds();
     popUpN_->visible = true;
     confirmation_.clear();
     if (auto accept = Popups::button(*popUpN_, "btAccept"))
@@ -135,6 +138,8 @@ void MainMenu::openConfirmation() {
 }
 
 void MainMenu::closeConfirmation() {
+    // Also on leaving the menu: the switches hidden here or by a social login come back.
+    if (auto* sound = SoundSystem::current()) sound->showSounds();
     confirmation_.clear();
     if (popUpN_) popUpN_->visible = false;
 }

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/LevelController.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "platform/analytics/RecordingTracker.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/display/TextField.h"
@@ -81,6 +82,7 @@ void GameHarness::resetClassState() {
     WebServiceTransport::resetForTests();
     DbController::resetClassStateForTests();
     LevelController::setLastLevelScreen(nullptr);
+    SoundSystem::setFactory({});
     Singleton::resetForTests();
     Singleton& s = Singleton::getInstance();
     s.clock = nullptr;
