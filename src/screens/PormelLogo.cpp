@@ -63,7 +63,7 @@ void PormelLogo::onConnectivity(bool connected) {
     if (connected || ended_ || !popup_) return;
     if (msg_) {
         keptMessage_ = msg_->text();
-        msg_->setText("É necessário estar conectado a internet na primeira vez que abre o jogo "
+        msg_->setText("É necessário estar conectado à internet na primeira vez que abre o jogo "
                       "para atualização dos dados.");
     }
     if (percentage_) percentage_->visible = false;

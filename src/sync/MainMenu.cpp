@@ -147,7 +147,7 @@ void MainMenu::closeConfirmation() {
 void MainMenu::showOfflinePopup() {
     if (!popUpNewGameOffline_) return;
     if (auto text = Popups::textField(*popUpNewGameOffline_, "text"))
-        text->setText("Não é possível inciar um novo jogo sem conexão com a internet.");
+        text->setText("Não é possível iniciar um novo jogo sem conexão com a internet.");
     popUpNewGameOffline_->visible = true;
     offline_.clear();
     if (auto ok = Popups::button(*popUpNewGameOffline_, "btOk", "Continuar"))

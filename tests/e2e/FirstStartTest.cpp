@@ -21,7 +21,7 @@ constexpr const char* kPercentage = "pormelLogo/updatePopup/percentage";
 constexpr const char* kMsg = "pormelLogo/updatePopup/msg";
 constexpr const char* kRetry = "pormelLogo/updatePopup/btRetry";
 constexpr const char* kNeedsInternet =
-    "É necessário estar conectado a internet na primeira vez que abre o jogo para atualização "
+    "É necessário estar conectado à internet na primeira vez que abre o jogo para atualização "
     "dos dados.";
 
 nlohmann::json setting(GameHarness& h, const std::string& name) {

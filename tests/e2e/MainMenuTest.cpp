@@ -12,7 +12,7 @@ namespace tribolan::testing {
 namespace {
 
 constexpr const char* kOfflineNewGame =
-    "Não é possível inciar um novo jogo sem conexão com a internet.";
+    "Não é possível iniciar um novo jogo sem conexão com a internet.";
 
 /// The player closes the game and opens it again: the saved login leads to the next
 /// menu. (The category screen, a stand-in for now, has no way back to the menu.)
