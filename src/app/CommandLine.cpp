@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <limits>
 
 namespace tribolan {
 namespace {
@@ -42,6 +43,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "option " + a + " needs a value";
                 return false;
             }
+            if (args[i + 1].empty()) {
+                error = "option " + a + " needs a value, not an empty text";
+                return false;
+            }
             out = args[++i];
             return true;
         };
@@ -81,7 +86,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             uint64_t n = 0;
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, n)) {
-                error = "--seed needs a whole number, got \"" + v + "\"";
+                error = "--seed needs a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<uint64_t>::max()) + ", got \"" + v +
+                        "\"";
                 return std::nullopt;
             }
             cl.seed = n;
@@ -89,7 +96,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             int64_t n = 0;
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, n) || n < 0) {
-                error = "--after-ms needs a number of milliseconds, got \"" + v + "\"";
+                error =
+                    "--after-ms needs a whole number of milliseconds, 0 or more, got \"" + v + "\"";
                 return std::nullopt;
             }
             cl.afterMs = n;

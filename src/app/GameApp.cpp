@@ -45,11 +45,28 @@ GameApp::~GameApp() {
     SoundSystem::setFactory({});
 }
 
-void GameApp::loadSettings() {
+bool GameApp::prepare(std::string& error) {
+    prepared_ = true;
     settings_ = std::make_unique<AppSettings>();
-    fs::path file = options_.settingsFile.empty() ? fs::path(dataDir_) / "settings.json"
-                                                  : fs::path(options_.settingsFile);
-    if (!options_.settingsFile.empty() || fs::exists(file)) settings_->loadFile(file);
+    if (!options_.dataDir.empty()) {
+        std::string reason;
+        if (!AppFolders::checkUsable(options_.dataDir, reason)) {
+            error = "cannot use the data folder " + options_.dataDir + ": " + reason;
+            return false;
+        }
+    }
+    if (!options_.settingsFile.empty() && !settings_->loadFile(options_.settingsFile, &error)) {
+        error = "bad settings file: " + error;
+        return false;
+    }
+    return true;
+}
+
+// The settings file of the data folder is the player's own: when it is broken the game
+// still starts on the defaults (a warning is logged).
+void GameApp::loadSettings() {
+    const fs::path file = fs::path(dataDir_) / "settings.json";
+    if (options_.settingsFile.empty() && fs::exists(file)) settings_->loadFile(file);
     for (const auto& [key, value] : options_.settings)
         settings_->set(key, value);
     if (!options_.serverUrl.empty())
@@ -57,6 +74,7 @@ void GameApp::loadSettings() {
 }
 
 bool GameApp::init(std::string& error) {
+    if (!prepared_ && !prepare(error)) return false;
     std::optional<fs::path> dataOverride, installOverride;
     if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
     if (!options_.installDir.empty()) installOverride = fs::path(options_.installDir);

@@ -38,8 +38,14 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
+    /// Checks what the options name: the data folder (--data-dir: created when missing,
+    /// and writable) and the settings file (--settings: there, readable, a JSON object,
+    /// every known setting of its type), and reads the settings. False with a message
+    /// when one of them cannot be used: bad input, which the program answers with 2.
+    bool prepare(std::string& error);
     /// Opens SDL (a window, or a headless surface), the fonts, settings and layouts and
-    /// wires the game. False with a message when the game cannot run.
+    /// wires the game (preparing first when that has not been done). False with a
+    /// message when the game cannot run.
     bool init(std::string& error);
     /// Starts the game: the shell and its splash.
     void startGame();
@@ -77,6 +83,7 @@ public:
 private:
     void makeServices();
     void loadSettings();
+    bool prepared_ = false;
 
     GameOptions options_;
     std::string dataDir_;

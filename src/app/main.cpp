@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
     options.testBackends = scripted;
 
     GameApp app(options);
+    if (!app.prepare(error)) {
+        std::cerr << "tribolan: " << error << "\n";
+        return 2;
+    }
     if (!app.init(error)) {
         std::cerr << "tribolan: " << error << "\n";
         return 1;

@@ -3,17 +3,11 @@
 // (exit 0); a failing line stops the script with exit 1 and names the line.
 
 #include "ReferenceServer.h"
-#include "support/TestOutput.h"
+#include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,62 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The program beside this test's build: TRIBOLAN_PROGRAM, or <build>/src/tribolan for
-/// a test binary in <build>/tests/.
-fs::path programPath() {
-    if (const char* given = std::getenv("TRIBOLAN_PROGRAM")) return given;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return self.parent_path().parent_path() / "src" / "tribolan";
-}
+using RunResult = ProgramResult;
 
-std::string quoted(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output; ///< standard output and standard error together
-};
-
-RunResult run(const std::vector<std::string>& args) {
-    std::string command;
-    for (const auto& a : args)
-        command += quoted(a) + " ";
-    command += "2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
-}
-
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        program_ = programPath();
-        if (program_.empty() || !fs::exists(program_))
-            GTEST_SKIP() << "the program is not built beside this test (set TRIBOLAN_PROGRAM)";
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '-'; // parameterised names hold a slash
-        root_ = test::freshTestFolder("tribolan-script-" + name);
-    }
-
     void TearDown() override {
         if (server_) server_->stop();
-        test::removeTestFolder(root_);
+        ProgramTest::TearDown();
     }
 
     std::string startServer() {
@@ -98,12 +43,10 @@ protected:
     RunResult runScript(const std::string& script, const std::string& serverUrl) {
         const fs::path file = root_ / "script.txt";
         std::ofstream(file) << script;
-        return run({program_.string(), "--data-dir", (root_ / "data").string(), "--server",
-                    serverUrl, "--seed", "3", "--script", file.string()});
+        return runWith({"--data-dir", (root_ / "data").string(), "--server", serverUrl, "--seed",
+                        "3", "--script", file.string()});
     }
 
-    fs::path program_;
-    fs::path root_;
     std::unique_ptr<server::ReferenceServer> server_;
 };
 

@@ -131,6 +131,30 @@ TEST_F(AppSettingsTest, ValuesOfTheWrongTypeGiveTheDefault) {
     EXPECT_TRUE(TraceLog::capturedContains("httpConnectTimeoutMs is not a whole number"));
 }
 
+TEST_F(AppSettingsTest, ASettingOfTheWrongTypeInTheFileKeepsItsDefault) {
+    const std::string json = R"({"httpTotalTimeoutMs": true, "httpConnectTimeoutMs": "2.5",
+        "serverBaseUrl": "https://game.example/tribolan", "googleScope": {"a": 1}})";
+    EXPECT_FALSE(settings.loadText(json, "settings.json"));
+    EXPECT_EQ(settings.getInt(keys::httpTotalTimeoutMs), 30000);
+    EXPECT_EQ(settings.getInt(keys::httpConnectTimeoutMs), 10000);
+    EXPECT_EQ(settings.getString(keys::googleScope),
+              "https://www.googleapis.com/auth/plus.profile.emails.read");
+    EXPECT_EQ(settings.getString(keys::serverBaseUrl), "https://game.example/tribolan");
+    EXPECT_TRUE(TraceLog::capturedContains(
+        "the setting httpTotalTimeoutMs must be a whole number of 0 or more, not true in "
+        "settings.json; its default holds"));
+
+    // Asked for the reason, the caller gets every wrong setting and nothing is logged.
+    AppSettings strict;
+    TraceLog::startCapture();
+    std::string problem;
+    EXPECT_FALSE(strict.loadText(json, "settings.json", &problem));
+    EXPECT_NE(problem.find("httpTotalTimeoutMs"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("httpConnectTimeoutMs"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the setting googleScope must be a text"), std::string::npos);
+    EXPECT_TRUE(TraceLog::captured().empty());
+}
+
 TEST_F(AppSettingsTest, RedactedViewMasksSecretsAndShowsTheRest) {
     settings.set(keys::googleClientSecret, "abcdefghijklmnopqrstuvwx");
     settings.set("refreshToken", "tok-123");

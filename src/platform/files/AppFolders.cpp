@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -57,6 +58,28 @@ AppFolders AppFolders::discover(const std::optional<fs::path>& dataOverride,
                              ? fs::absolute(*installOverride)
                              : installDirFor(programDir());
     return folders;
+}
+
+bool AppFolders::checkUsable(const fs::path& dir, std::string& reason) {
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        reason = "it is not a folder";
+        return false;
+    }
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        reason = "it cannot be created" + (ec ? " (" + ec.message() + ")" : std::string());
+        return false;
+    }
+    // Permissions say little (a read-only mount, another user's folder): try a file.
+    const fs::path probe = dir / (".tribolan-write-check-" + std::to_string(::getpid()));
+    bool written = static_cast<bool>(std::ofstream(probe) << "ok");
+    fs::remove(probe, ec);
+    if (!written) {
+        reason = "nothing can be written in it";
+        return false;
+    }
+    return true;
 }
 
 bool AppFolders::createDataDir() const {

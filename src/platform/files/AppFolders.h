@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tribolan {
 
@@ -31,6 +32,9 @@ struct AppFolders {
 
     /// Creates dataDir when missing; false (logged) when that fails.
     bool createDataDir() const;
+    /// Makes sure a data folder can be used: created when missing, a folder, and one a
+    /// file can be written in. False with the reason otherwise.
+    static bool checkUsable(const std::filesystem::path& dir, std::string& reason);
 };
 
 } // namespace tribolan

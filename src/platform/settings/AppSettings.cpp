@@ -49,43 +49,79 @@ std::string safeParseError(const std::string& message) {
     return cut == std::string::npos ? message : message.substr(0, cut);
 }
 
+// Why a file's value does not fit its known setting; empty when it does. A secret's
+// value is never quoted.
+std::string typeProblem(const KnownSetting& known, const nlohmann::json& value) {
+    bool fits = false;
+    if (known.type == SettingType::Text) {
+        fits = value.is_string() || value.is_number();
+    } else {
+        std::optional<int64_t> count;
+        if (value.is_number_integer()) count = value.get<int64_t>();
+        if (value.is_string()) count = parseInt(value.get<std::string>());
+        fits = count && *count >= 0;
+    }
+    if (fits) return "";
+    const std::string wanted =
+        known.type == SettingType::Text ? "a text" : "a whole number of 0 or more";
+    const std::string shown =
+        AppSettings::isSecretKey(known.key)
+            ? "a value of another kind"
+            : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return "the setting " + std::string(known.key) + " must be " + wanted + ", not " + shown;
+}
+
+// Reports trouble with a settings source: into `problem` when the caller asked for it,
+// else as a warning in the log. Always false.
+bool report(std::string* problem, const std::string& reason, const std::string& outcome) {
+    if (problem)
+        *problem = reason;
+    else
+        TraceLog::write("Settings: " + reason + "; " + outcome);
+    return false;
+}
+
 } // namespace
 
-bool AppSettings::loadFile(const std::filesystem::path& path) {
+bool AppSettings::loadFile(const std::filesystem::path& path, std::string* problem) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        TraceLog::write("Settings: no file at " + path.string() + "; using the defaults");
-        return false;
-    }
+    if (!std::filesystem::exists(path, ec))
+        return report(problem, "no settings file at " + path.string(), "using the defaults");
+    if (!std::filesystem::is_regular_file(path, ec))
+        return report(problem, path.string() + " is not a file", "using the defaults");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in) {
-        TraceLog::write("Settings: cannot read " + path.string() + "; using the defaults");
-        return false;
-    }
-    return loadText(text.str(), path.string());
+    if (!in) return report(problem, "cannot read " + path.string(), "using the defaults");
+    return loadText(text.str(), path.string(), problem);
 }
 
-bool AppSettings::loadText(const std::string& json, const std::string& origin) {
+bool AppSettings::loadText(const std::string& json, const std::string& origin,
+                           std::string* problem) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
     } catch (const nlohmann::json::parse_error& e) {
-        TraceLog::write("Settings: " + origin + " is malformed (" + safeParseError(e.what()) +
-                        "); using the defaults");
-        return false;
+        return report(problem, origin + " is malformed (" + safeParseError(e.what()) + ")",
+                      "using the defaults");
     }
-    if (!doc.is_object()) {
-        TraceLog::write("Settings: " + origin + " is not a JSON object; using the defaults");
-        return false;
-    }
+    if (!doc.is_object())
+        return report(problem, origin + " is not a JSON object", "using the defaults");
+    std::string wrongTypes;
     for (const auto& [key, value] : doc.items()) {
         if (value.is_null()) continue;
-        if (!SettingsKeys::find(key)) TraceLog::write("Settings: unknown key '" + key + "'");
+        const KnownSetting* known = SettingsKeys::find(key);
+        if (!known) TraceLog::write("Settings: unknown key '" + key + "'");
+        if (std::string wrong = known ? typeProblem(*known, value) : ""; !wrong.empty()) {
+            if (!problem) report(nullptr, wrong + " in " + origin, "its default holds");
+            wrongTypes += (wrongTypes.empty() ? "" : "; ") + wrong;
+            continue;
+        }
         values_[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
-    return true;
+    if (wrongTypes.empty()) return true;
+    if (problem) *problem = wrongTypes + " (in " + origin + ")";
+    return false;
 }
 
 void AppSettings::set(std::string_view key, std::string_view value) {

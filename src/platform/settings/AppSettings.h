@@ -3,9 +3,11 @@
 // in SettingsKeys.h, are overlaid by the settings file (a JSON object), then by the
 // command line (set). A missing file leaves the defaults; a malformed one is
 // reported with its parse error (never with the text around it, which may hold a
-// secret) and changes nothing. Values are kept as text: a number or boolean in the
-// file and a command-line word read the same through the typed getters, and a
-// value that does not read as the type asked for gives the default (logged).
+// secret) and changes nothing. A known setting of the wrong type in the file (a list
+// for a text, "soon" for a time-out) is reported by name and keeps its default.
+// Values are kept as text: a number or boolean in the file and a command-line word
+// read the same through the typed getters, and a value that does not read as the
+// type asked for gives the default (logged).
 // Secret values never reach the log; redacted() is the view to log.
 
 #include "platform/settings/SettingsKeys.h"
@@ -21,11 +23,13 @@ namespace tribolan {
 
 class AppSettings {
 public:
-    /// Reads a settings file; false when it is missing or malformed (the values
-    /// stay as they were).
-    bool loadFile(const std::filesystem::path& path);
-    /// Reads settings from JSON text; `origin` names it in log lines.
-    bool loadText(const std::string& json, const std::string& origin);
+    /// Reads a settings file; false when it is missing, unreadable, malformed or holds
+    /// a setting of the wrong type. Without `problem` the trouble is logged as a warning
+    /// and the defaults hold; with it, the reason goes there and nothing is logged.
+    bool loadFile(const std::filesystem::path& path, std::string* problem = nullptr);
+    /// Reads settings from JSON text; `origin` names it in messages.
+    bool loadText(const std::string& json, const std::string& origin,
+                  std::string* problem = nullptr);
     /// Sets one value (a command-line override), as text.
     void set(std::string_view key, std::string_view value);
     /// True when the file or the command line set the key.

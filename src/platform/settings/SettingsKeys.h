@@ -9,10 +9,15 @@
 
 namespace tribolan {
 
+/// What a setting's value must be. A text may also be given as a number in the file
+/// (an application id); a count is a whole number of 0 or more, as a number or as text.
+enum class SettingType { Text, Count };
+
 struct KnownSetting {
     std::string_view key;
     std::string_view defaultValue; ///< as text; numbers and booleans are parsed on reading
     std::string_view meaning;
+    SettingType type = SettingType::Text;
 };
 
 namespace SettingsKeys {
@@ -40,8 +45,8 @@ inline constexpr std::string_view fontDir = "fontDir";
 inline constexpr std::array<KnownSetting, 19> known = {{
     {serverBaseUrl, "http://127.0.0.1:8080/tribolan", "the game server; endpoints lie under it"},
     {devServerBaseUrl, "", "the server used by development builds; empty: serverBaseUrl"},
-    {httpConnectTimeoutMs, "10000", "how long a request may take to connect"},
-    {httpTotalTimeoutMs, "30000", "how long a request may take in all"},
+    {httpConnectTimeoutMs, "10000", "how long a request may take to connect", SettingType::Count},
+    {httpTotalTimeoutMs, "30000", "how long a request may take in all", SettingType::Count},
     {facebookAppId, "", "the Facebook application id (login and sharing)"},
     {facebookDialogHost, "https://www.facebook.com", "the host of Facebook's dialogs"},
     {facebookGraphHost, "https://graph.facebook.com", "the host of Facebook's Graph API"},
