@@ -40,6 +40,9 @@ void PormelLogo::waitForDatabase() {
     DbController::setDbReadyListener([this] { end(); });
     DbController::setOpenFailureListener(
         [this](const std::string& message) { onOpenFailure(message); });
+    // An unusable reply to the first download is met as a lost connection: the message
+    // and the retry.
+    DbController::setDownloadFailureListener([this] { onConnectivity(false); });
     connectivity_ = WebServiceTransport::addConnectivityListener(
         [this](bool connected) { onConnectivity(connected); });
 }
@@ -112,6 +115,7 @@ void PormelLogo::releaseListeners() {
     DbController::setProgressUpdateListener(nullptr);
     DbController::setDbReadyListener(nullptr);
     DbController::setOpenFailureListener(nullptr);
+    DbController::setDownloadFailureListener(nullptr);
     connectivity_.reset();
     retryClick_.reset();
 }

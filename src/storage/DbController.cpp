@@ -23,14 +23,23 @@ namespace {
 constexpr const char* kFirstQuestionUpdate = "FIRST_QUESTION_UPDATE";
 constexpr std::size_t kLoggedStatementChars = 250;
 
+// A signal of no value that comes while nobody may listen: kept until a listener is
+// installed, then handed to it at once. `forgetOnHandOver` drops it after the first
+// listener had it (the download failure); otherwise every later listener has it too.
+struct KeptSignal {
+    DbController::ReadyListener listener;
+    bool recorded = false;
+    bool forgetOnHandOver = false;
+};
+
 // The class-wide slots. An empty listener stands for the recording default.
 struct Slots {
     DbController::ProgressListener progress;
     int recordedProgress = -1;
-    DbController::ReadyListener ready;
-    bool readyFlag = false;
+    KeptSignal ready;
     DbController::OpenFailureListener openFailure;
     std::optional<std::string> recordedFailure;
+    KeptSignal downloadFailure{{}, false, true};
     DbController::FirstDownloadFactory firstDownloadFactory;
 };
 
@@ -48,6 +57,23 @@ template <class F> void callLogged(const char* what, F&& call) {
     } catch (...) {
         TraceLog::write(std::string(what) + " listener failed with an unknown error");
     }
+}
+
+void install(KeptSignal& signal, DbController::ReadyListener listener, const char* what) {
+    signal.listener = std::move(listener);
+    if (!signal.listener || !signal.recorded) return;
+    if (signal.forgetOnHandOver) signal.recorded = false;
+    auto l = signal.listener; // the listener may replace itself
+    callLogged(what, [&] { l(); });
+}
+
+void send(KeptSignal& signal, const char* what) {
+    if (!signal.listener) {
+        signal.recorded = true;
+        return;
+    }
+    auto l = signal.listener;
+    callLogged(what, [&] { l(); });
 }
 
 std::string lower(std::string s) {
@@ -262,6 +288,7 @@ void DbController::startFirstDownload() {
         return;
     }
     firstDownload_ = download;
+    s.downloadFailure.recorded = false; // a retry starts afresh
     FirstDownload* raw = download.get();
     std::weak_ptr<DbController> weakSelf = weak_from_this();
 
@@ -281,6 +308,13 @@ void DbController::startFirstDownload() {
         else
             sendProgress(percent);
     };
+    // The flag stays true: the next start (or the splash's retry) downloads again.
+    raw->failureCallback = [raw] {
+        TraceLog::write("First download failed: the server's reply was not usable");
+        raw->categoryCallback = nullptr;
+        raw->progressCallback = nullptr;
+        sendDownloadFailure();
+    };
     raw->updateCategories();
 }
 
@@ -296,14 +330,15 @@ void DbController::onFirstDownloadProgress(FirstDownload& download, int percent)
 }
 
 void DbController::run(const Statement& statement, ResultCallback callback) {
-    execute(statement, callback);
+    DbResult result;
+    if (tryRun(statement, &result) && callback) callback(result);
 }
 
 void DbController::runNonQuery(const Statement& statement, ResultCallback callback) {
-    execute(statement, callback);
+    run(statement, std::move(callback));
 }
 
-void DbController::execute(const Statement& statement, const ResultCallback& callback) {
+bool DbController::tryRun(const Statement& statement, DbResult* rows) {
     DbResult result;
     std::string error;
     if (!db_.execute(statement, result, error)) {
@@ -312,9 +347,10 @@ void DbController::execute(const Statement& statement, const ResultCallback& cal
         TraceLog::write("Statment was fail: " +
                         text.substr(0, utf8::offsetOf(text, kLoggedStatementChars)));
         TraceLog::write("  " + error);
-        return;
+        return false;
     }
-    if (callback) callback(result);
+    if (rows) *rows = std::move(result);
+    return true;
 }
 
 bool DbController::transaction(const std::function<void()>& batch) {
@@ -408,12 +444,7 @@ void DbController::setProgressUpdateListener(ProgressListener listener) {
 }
 
 void DbController::setDbReadyListener(ReadyListener listener) {
-    Slots& s = slots();
-    s.ready = std::move(listener);
-    if (s.ready && s.readyFlag) {
-        auto l = s.ready;
-        callLogged("Ready", [&] { l(); });
-    }
+    install(slots().ready, std::move(listener), "Ready");
 }
 
 void DbController::setOpenFailureListener(OpenFailureListener listener) {
@@ -424,6 +455,18 @@ void DbController::setOpenFailureListener(OpenFailureListener listener) {
         const std::string message = *s.recordedFailure;
         callLogged("Open failure", [&] { l(message); });
     }
+}
+
+void DbController::setDownloadFailureListener(ReadyListener listener) {
+    install(slots().downloadFailure, std::move(listener), "Download failure");
+}
+
+bool DbController::downloadFailureRecorded() {
+    return slots().downloadFailure.recorded;
+}
+
+void DbController::sendDownloadFailure() {
+    send(slots().downloadFailure, "Download failure");
 }
 
 void DbController::sendProgress(int percent) {
@@ -437,13 +480,7 @@ void DbController::sendProgress(int percent) {
 }
 
 void DbController::sendReady() {
-    Slots& s = slots();
-    if (!s.ready) {
-        s.readyFlag = true;
-        return;
-    }
-    auto l = s.ready;
-    callLogged("Ready", [&] { l(); });
+    send(slots().ready, "Ready");
 }
 
 int DbController::recordedProgress() {
@@ -451,7 +488,7 @@ int DbController::recordedProgress() {
 }
 
 bool DbController::readyRecorded() {
-    return slots().readyFlag;
+    return slots().ready.recorded;
 }
 
 void DbController::setFirstDownloadFactory(FirstDownloadFactory factory) {

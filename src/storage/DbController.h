@@ -15,7 +15,8 @@
 // Class-wide slots, which exist before any controller does, carry the start-up signals
 // to the splash screen: progress (recorded while nobody listens, the last value wins,
 // handed once to the next listener), ready (a flag set while nobody listens, handed to
-// every later listener) and open failure (the message for the player, kept like ready).
+// every later listener), open failure (the message for the player, kept like ready)
+// and download failure (the first download got an unusable reply; kept until a retry).
 // A file that cannot be opened or is not a database is never deleted or overwritten.
 
 #include "platform/db/DbRow.h"
@@ -69,6 +70,9 @@ public:
     void run(const Statement& statement, ResultCallback callback = {});
     /// The same operation as run(), named for changes.
     void runNonQuery(const Statement& statement, ResultCallback callback = {});
+    /// Runs one statement and says whether it succeeded, handing its rows to `rows` when
+    /// given. A failure is logged as run() logs it.
+    bool tryRun(const Statement& statement, DbResult* rows = nullptr);
     /// Runs `batch` (statements through run()) in one transaction: one write to disk for
     /// the whole batch. A failed statement inside is logged and skipped as usual; an
     /// exception from the batch rolls everything back. Inside another transaction the
@@ -98,6 +102,12 @@ public:
     /// Installs the open-failure listener; none puts the recording default back. A
     /// failure recorded before is handed to the new listener at once.
     static void setOpenFailureListener(OpenFailureListener listener);
+    /// Installs the listener told when the first download failed (the server answered
+    /// with something unusable; the splash offers the retry); none puts the recording
+    /// default back. A failure recorded before is handed to the new listener at once.
+    static void setDownloadFailureListener(ReadyListener listener);
+    /// Whether a failed first download is recorded (no listener was installed).
+    static bool downloadFailureRecorded();
     /// Sends a progress value (0 to 100) to the progress slot.
     static void sendProgress(int percent);
     /// Calls the ready slot.
@@ -125,7 +135,7 @@ private:
     void patchDb();
     void startFirstDownload();
     void onFirstDownloadProgress(FirstDownload& download, int percent);
-    void execute(const Statement& statement, const ResultCallback& callback);
+    static void sendDownloadFailure();
 
     std::string dataDir_;
     std::string installDir_;

@@ -4,7 +4,7 @@
 // layer that does it (InitialController implements it). The controller sets the two
 // callbacks, then calls updateCategories(); the downloader calls categoryCallback each
 // time it has stored a category row and progressCallback with 2, 6, 10..99 and finally
-// 100 as the question download goes.
+// 100 as the question download goes, or failureCallback when a reply was not usable.
 
 #include <functional>
 #include <vector>
@@ -19,6 +19,10 @@ public:
     std::function<void()> categoryCallback;
     /// Called with the download's progress, 0 to 100.
     std::function<void(int)> progressCallback;
+    /// Called instead of the end when the server answered with something other than what
+    /// was asked for (an error page, a categories reply with no category, a question
+    /// reply that is no question list); nothing of that reply was stored.
+    std::function<void()> failureCallback;
 
     /// Fetches the enabled categories from the server and stores them.
     virtual void updateCategories() = 0;

@@ -23,10 +23,6 @@ std::shared_ptr<InitialController>& currentSlot() {
     return current;
 }
 
-void runStatement(const Statement& statement, std::function<void(const DbResult&)> cb = {}) {
-    if (auto db = Singleton::getInstance().dbControl) db->run(statement, std::move(cb));
-}
-
 } // namespace
 
 std::shared_ptr<InitialController> InitialController::create(Engine& engine, bool ui) {
@@ -113,21 +109,33 @@ void InitialController::updateCategories() {
 }
 
 void InitialController::onCategories(const nlohmann::json* reply) {
+    const bool isList = reply && reply->is_array();
+    int usable = 0;
+    if (isList)
+        for (const auto& record : *reply)
+            usable += JsonFields::id(record) ? 1 : 0;
+    // The first download cannot go on without a category: an error page, a reply that
+    // is not a list or one without a usable record is a failed download (retry offered).
+    if (failureCallback && usable == 0) {
+        TraceLog::write("Categories: the reply holds no category");
+        auto callback = failureCallback;
+        callback();
+        return;
+    }
     if (!reply) return;
-    if (!reply->is_array()) {
+    if (!isList) {
         reportSyncProblem("categories reply is not a list");
         return;
     }
     LocalQueries::deleteCategories();
     for (const auto& record : *reply) {
-        auto id = JsonFields::integer(record, "ID");
+        auto id = JsonFields::id(record);
         if (!id) continue;
         bool enabled = JsonFields::flag(record, "ENABLED") && !JsonFields::flag(record, "DELETED");
-        bool stored = false;
-        runStatement(SQLCreator::getInstance().insertCategory(*id, JsonFields::text(record, "NAME"),
-                                                              enabled),
-                     [&stored](const DbResult&) { stored = true; });
-        if (stored && categoryCallback) categoryCallback();
+        if (LocalQueries::insertCategory(static_cast<int>(*id), JsonFields::text(record, "NAME"),
+                                         enabled) &&
+            categoryCallback)
+            categoryCallback();
     }
 }
 
@@ -169,23 +177,21 @@ void InitialController::applyMatch(const nlohmann::json& record, std::function<v
         if (!WebServiceTransport::connected && completion) completion();
     };
     if (id == -1) {
-        runStatement(Statement("UPDATE PLAYER SET MATCH = -1"), afterStore);
+        LocalQueries::setPlayersMatch(-1, afterStore);
         return;
     }
     auto storeMatch = [record, id, afterStore](const DbResult&) {
         Singleton& s = Singleton::getInstance();
-        std::string sex = JsonFields::textOr(record, "CHARACTER_SEX");
-        int64_t won = std::max<int64_t>(JsonFields::integerOr(record, "CORRECT_ANSWERS", 0),
-                                        s.corrAnsQuestions);
-        int64_t lost = std::max<int64_t>(JsonFields::integerOr(record, "INCORRECT_ANSWERS", 0),
-                                         s.incorrAnsQuestions);
-        runStatement(Statement("UPDATE PLAYER SET MATCH = ?, SEX = ?, SEX_CHAR = ?, "
-                               "CORR_ANSD_QUEST = ?, INCORR_ANSD_QUEST = ?, CURR_LVL_POINTS = ?, "
-                               "PLEVEL = ?",
-                               {dbInt(id), dbText(sex), dbText(sex), dbInt(won), dbInt(lost),
-                                dbInt(JsonFields::integerOr(record, "POINTS_ON_LVL", 0)),
-                                dbInt(JsonFields::integerOr(record, "PLAYER_LEVEL", 0))}),
-                     afterStore);
+        LocalQueries::MatchRecordRow row;
+        row.matchId = id;
+        row.sex = JsonFields::textOr(record, "CHARACTER_SEX");
+        row.won = std::max<int64_t>(JsonFields::integerOr(record, "CORRECT_ANSWERS", 0),
+                                    s.corrAnsQuestions);
+        row.lost = std::max<int64_t>(JsonFields::integerOr(record, "INCORRECT_ANSWERS", 0),
+                                     s.incorrAnsQuestions);
+        row.levelPoints = JsonFields::integerOr(record, "POINTS_ON_LVL", 0);
+        row.level = JsonFields::integerOr(record, "PLAYER_LEVEL", 0);
+        LocalQueries::storeMatchRecord(row, afterStore);
     };
     if (!JsonFields::flag(record, "CONT_FROM_MATCH", true)) {
         TraceLog::write("Should clean DB.");
@@ -196,18 +202,7 @@ void InitialController::applyMatch(const nlohmann::json& record, std::function<v
 }
 
 void InitialController::clearMatchInfo(std::function<void(const DbResult&)> completion) {
-    runStatement(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 0, IS_CORRECT = NULL"),
-                 [completion](const DbResult&) {
-                     runStatement(Statement("UPDATE QUESTION_STEP SET IS_CORRECT = NULL"),
-                                  [completion](const DbResult&) {
-                                      runStatement(Statement("UPDATE PLAYER SET POINTS = 0, "
-                                                             "PLEVEL = 0, CORR_ANSD_QUEST = 0, "
-                                                             "INCORR_ANSD_QUEST = 0"),
-                                                   [completion](const DbResult& r) {
-                                                       if (completion) completion(r);
-                                                   });
-                                  });
-                 });
+    LocalQueries::clearMatchInfo(std::move(completion));
 }
 
 std::vector<UploadStep> InitialController::walkSteps(int64_t firstStepId) const {
@@ -216,15 +211,9 @@ std::vector<UploadStep> InitialController::walkSteps(int64_t firstStepId) const 
     int64_t stepId = firstStepId;
     // A chain that leads back to a step already walked stops there.
     while (stepId != 0 && walked.insert(stepId).second) {
-        DbResult result;
-        bool ran = false;
-        runStatement(Statement("SELECT IS_CORRECT, ID_NEXT_STEP FROM QUESTION_STEP WHERE ID = ?",
-                               {dbInt(stepId)}),
-                     [&](const DbResult& r) {
-                         result = r;
-                         ran = true;
-                     });
-        if (!ran || !result || result->empty() || result->front().isNull("IS_CORRECT")) break;
+        DbResult result; // stays empty when the step is missing or cannot be read
+        LocalQueries::fetchStepAnswer(stepId, [&result](const DbResult& r) { result = r; });
+        if (!result || result->empty() || result->front().isNull("IS_CORRECT")) break;
         const DbRow& row = result->front();
         steps.push_back({static_cast<int>(stepId), row.getInt("IS_CORRECT") == 1});
         stepId = row.getInt("ID_NEXT_STEP", 0);
@@ -234,9 +223,7 @@ std::vector<UploadStep> InitialController::walkSteps(int64_t firstStepId) const 
 
 void InitialController::updatePlayer(bool resetAnswers, std::function<void()> completion) {
     DbResult answered;
-    runStatement(Statement("SELECT ID, IS_CORRECT, ID_NEXT_STEP, LIKE, LEVEL FROM QUESTION_ROOT "
-                           "WHERE ALREADY_ANSWER = 1"),
-                 [&answered](const DbResult& r) { answered = r; });
+    LocalQueries::fetchAnsweredRoots([&answered](const DbResult& r) { answered = r; });
     if (completion) {
         // Only the question update that this call leads to may end the wait: a merge of
         // the menu's own synchronisation still running must not report its 100 for it.
@@ -304,25 +291,23 @@ void InitialController::updateMatch(const nlohmann::json* reply) {
         Singleton& s = Singleton::getInstance();
         s.matchId = static_cast<int>(JsonFields::integerOr(r, "CURRENT_MATCH", s.matchId));
         s.currLvl = static_cast<int>(JsonFields::integerOr(r, "PLAYER_LEVEL", s.currLvl));
-        runStatement(
-            Statement("UPDATE PLAYER SET MATCH = ?, CORR_ANSD_QUEST = ?, INCORR_ANSD_QUEST = ?, "
-                      "PLEVEL = ?, BONUS_POINTS = ?, POINTS = ?",
-                      {dbInt(s.matchId), dbInt(JsonFields::integerOr(r, "CORRECT_ANSWERS", 0)),
-                       dbInt(JsonFields::integerOr(r, "INCORRECT_ANSWERS", 0)), dbInt(s.currLvl),
-                       dbInt(s.bonusPoints), dbInt(s.userPoints)}),
-            [self, r](const DbResult&) {
-                if (r.contains("ROOTS") && r["ROOTS"].is_array()) {
-                    for (const auto& id : r["ROOTS"])
-                        if (id.is_number_integer())
-                            runStatement(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1 "
-                                                   "WHERE ID = ?",
-                                                   {dbInt(id.get<int64_t>())}));
-                }
-                auto me = self.lock();
-                if (!me) return;
-                me->releaseLock(LoadingLocks::MATCH);
-                me->updateQuestions();
-            });
+        LocalQueries::MatchStateRow row;
+        row.matchId = s.matchId;
+        row.won = JsonFields::integerOr(r, "CORRECT_ANSWERS", 0);
+        row.lost = JsonFields::integerOr(r, "INCORRECT_ANSWERS", 0);
+        row.level = s.currLvl;
+        row.bonus = s.bonusPoints;
+        row.points = s.userPoints;
+        LocalQueries::storeMatchState(row, [self, r](const DbResult&) {
+            if (r.contains("ROOTS") && r["ROOTS"].is_array()) {
+                for (const auto& id : r["ROOTS"])
+                    if (id.is_number_integer()) LocalQueries::markRootAnswered(id.get<int64_t>());
+            }
+            auto me = self.lock();
+            if (!me) return;
+            me->releaseLock(LoadingLocks::MATCH);
+            me->updateQuestions();
+        });
     });
 }
 

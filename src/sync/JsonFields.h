@@ -30,6 +30,16 @@ public:
         }
         return std::nullopt;
     }
+    /// A record's id: a JSON whole number from 1 to the largest int. Anything else (a
+    /// text, a fraction, 0, a negative or huge number, null) is no id.
+    static std::optional<int64_t> id(const nlohmann::json& j, const char* key = "ID") {
+        if (!has(j, key) || !j[key].is_number_integer()) return std::nullopt;
+        const auto& v = j[key];
+        if (v.is_number_unsigned() && v.get<uint64_t>() > 2147483647u) return std::nullopt;
+        const int64_t n = v.get<int64_t>();
+        if (n < 1 || n > 2147483647) return std::nullopt;
+        return n;
+    }
     static int64_t integerOr(const nlohmann::json& j, const char* key, int64_t fallback) {
         return integer(j, key).value_or(fallback);
     }

@@ -15,14 +15,18 @@ namespace {
 
 constexpr const char* kLevelFilter = "(LEVEL < 1 OR LEVEL = ?)";
 
-// Runs a statement on the session's database controller.
-void runOnDb(const Statement& statement, const LocalQueries::ResultCallback& callback) {
+// Runs a statement on the session's database controller; whether it succeeded (its
+// callback, if any, has then been called).
+bool runOnDb(const Statement& statement, const LocalQueries::ResultCallback& callback) {
     const auto& db = Singleton::getInstance().dbControl;
     if (!db) {
         TraceLog::write("No database controller for: " + statement.text.substr(0, 250));
-        return;
+        return false;
     }
-    db->run(statement, callback);
+    DbResult result;
+    if (!db->tryRun(statement, &result)) return false;
+    if (callback) callback(result);
+    return true;
 }
 
 // A record's text: absent or null -> none; a non-text value as its JSON text.
@@ -296,6 +300,58 @@ void LocalQueries::updateOfflinePlayer(int /*id*/, ResultCallback callback) {
     if (callback) callback(std::nullopt);
 }
 
+// The match of a university player (the synchronisation's own statements). The
+// installation keeps one player row, so these change every row.
+
+void LocalQueries::fetchAnsweredRoots(ResultCallback callback) {
+    runOnDb(Statement("SELECT ID, IS_CORRECT, ID_NEXT_STEP, \"LIKE\", LEVEL FROM QUESTION_ROOT "
+                      "WHERE ALREADY_ANSWER = 1"),
+            callback);
+}
+
+void LocalQueries::fetchStepAnswer(int64_t stepId, ResultCallback callback) {
+    runOnDb(Statement("SELECT IS_CORRECT, ID_NEXT_STEP FROM QUESTION_STEP WHERE ID = ?",
+                      {dbInt(stepId)}),
+            callback);
+}
+
+void LocalQueries::setPlayersMatch(int matchId, ResultCallback callback) {
+    runOnDb(Statement("UPDATE PLAYER SET \"MATCH\" = ?", {dbInt(matchId)}), callback);
+}
+
+void LocalQueries::storeMatchRecord(const MatchRecordRow& row, ResultCallback callback) {
+    runOnDb(Statement("UPDATE PLAYER SET \"MATCH\" = ?, SEX = ?, SEX_CHAR = ?, "
+                      "CORR_ANSD_QUEST = ?, INCORR_ANSD_QUEST = ?, CURR_LVL_POINTS = ?, PLEVEL = ?",
+                      {dbInt(row.matchId), dbText(row.sex), dbText(row.sex), dbInt(row.won),
+                       dbInt(row.lost), dbInt(row.levelPoints), dbInt(row.level)}),
+            callback);
+}
+
+void LocalQueries::storeMatchState(const MatchStateRow& row, ResultCallback callback) {
+    runOnDb(Statement("UPDATE PLAYER SET \"MATCH\" = ?, CORR_ANSD_QUEST = ?, "
+                      "INCORR_ANSD_QUEST = ?, PLEVEL = ?, BONUS_POINTS = ?, POINTS = ?",
+                      {dbInt(row.matchId), dbInt(row.won), dbInt(row.lost), dbInt(row.level),
+                       dbInt(row.bonus), dbInt(row.points)}),
+            callback);
+}
+
+void LocalQueries::markRootAnswered(int64_t rootId) {
+    runOnDb(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1 WHERE ID = ?", {dbInt(rootId)}),
+            {});
+}
+
+void LocalQueries::clearMatchInfo(ResultCallback callback) {
+    runOnDb(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 0, IS_CORRECT = NULL"),
+            [callback](const DbResult&) {
+                runOnDb(Statement("UPDATE QUESTION_STEP SET IS_CORRECT = NULL"),
+                        [callback](const DbResult&) {
+                            runOnDb(Statement("UPDATE PLAYER SET POINTS = 0, PLEVEL = 0, "
+                                              "CORR_ANSD_QUEST = 0, INCORR_ANSD_QUEST = 0"),
+                                    callback);
+                        });
+            });
+}
+
 // Settings, categories and reference library.
 
 void LocalQueries::insertSettings(const nlohmann::json& reply, ResultCallback callback) {
@@ -329,6 +385,11 @@ void LocalQueries::fetchSettingsFromDb(ResultCallback callback) {
 
 void LocalQueries::getCategories(ResultCallback callback) {
     runOnDb(Statement("SELECT * FROM CATEGORY ORDER BY ID ASC"), callback);
+}
+
+bool LocalQueries::insertCategory(int id, const OptText& name, bool enabled,
+                                  ResultCallback callback) {
+    return runOnDb(SQLCreator::getInstance().insertCategory(id, name, enabled), callback);
 }
 
 void LocalQueries::deleteCategories(ResultCallback callback) {

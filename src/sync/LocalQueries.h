@@ -126,6 +126,32 @@ public:
     /// new-day rule reads. Calls back at once with no result.
     static void updateOfflinePlayer(int id, ResultCallback callback = {});
 
+    // The match of a university player: the synchronisation's own statements. They
+    // change every PLAYER row (the installation keeps one).
+
+    /// What a match record stores in the player row.
+    struct MatchRecordRow {
+        int matchId = -1;
+        std::string sex;
+        int64_t won = 0, lost = 0, levelPoints = 0, level = 0;
+    };
+    /// What a match state (the reply to an upload) stores in the player row.
+    struct MatchStateRow {
+        int matchId = -1;
+        int64_t won = 0, lost = 0, level = 0, bonus = 0, points = 0;
+    };
+    /// ID, IS_CORRECT, ID_NEXT_STEP, LIKE and LEVEL of the roots answered in the match.
+    static void fetchAnsweredRoots(ResultCallback callback);
+    /// IS_CORRECT and ID_NEXT_STEP of one step (the upload's step walk).
+    static void fetchStepAnswer(int64_t stepId, ResultCallback callback);
+    static void setPlayersMatch(int matchId, ResultCallback callback = {});
+    static void storeMatchRecord(const MatchRecordRow& row, ResultCallback callback = {});
+    static void storeMatchState(const MatchStateRow& row, ResultCallback callback = {});
+    static void markRootAnswered(int64_t rootId);
+    /// Wipes the match: every root unanswered and without result, every step without
+    /// result, the player's points, level and counters 0; then the last result.
+    static void clearMatchInfo(ResultCallback callback = {});
+
     // Settings, categories and reference library.
 
     /// Stores the `settings` record of the server's settings reply as the SETTINGS row;
@@ -134,6 +160,9 @@ public:
     static void fetchSettingsFromDb(ResultCallback callback);
     /// Every category, enabled or not, by ascending ID.
     static void getCategories(ResultCallback callback);
+    /// Inserts or replaces a category row; whether it was stored.
+    static bool insertCategory(int id, const OptText& name, bool enabled,
+                               ResultCallback callback = {});
     static void deleteCategories(ResultCallback callback = {});
     static void fetchReferenceLib(int rootId, ResultCallback callback = {});
     static void deleteReferenceLib(int rootId, ResultCallback callback = {});

@@ -117,7 +117,7 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
 }
 
 void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
-    if (!reply || !reply->is_array() || reply->empty()) {
+    if (!reply) {
         takeNewQuestions(nullptr);
         return;
     }
@@ -129,29 +129,59 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply) {
     takeNewQuestions(reply, startedRuns_);
 }
 
+QuestionUpdate::ReplyKind QuestionUpdate::classify(const nlohmann::json* reply) {
+    if (!reply || !reply->is_array()) return ReplyKind::NotAList;
+    if (reply->empty()) return ReplyKind::Empty;
+    // A list none of whose records names a root (an error record, junk of the wrong
+    // types) is not a question list either.
+    for (const auto& root : *reply)
+        if (JsonFields::id(root)) return ReplyKind::List;
+    return ReplyKind::NotAList;
+}
+
 void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
-    mergingRun_ = run;
-    if (!reply || !reply->is_array() || reply->empty()) {
-        if (!reply || !reply->is_array()) TraceLog::write("Question update: no list in the reply");
-        finish();
+    latestRun_ = std::max(latestRun_, run);
+    const ReplyKind kind = classify(reply);
+    if (kind == ReplyKind::List) {
+        auto roots = std::make_shared<nlohmann::json>(std::move(*reply));
+        if (mergeRunning_) {
+            // A merge is still running on this controller (a new game begun during the
+            // menu's synchronisation): this reply is merged after it, whole.
+            TraceLog::write("Question update: a reply waits for the running merge");
+            waiting_.push_back(std::move(roots));
+            return;
+        }
+        beginMerge(std::move(roots), run);
         return;
     }
-    // A new reply replaces a merge still queued on this controller.
+    if (kind == ReplyKind::NotAList) TraceLog::write("Question update: no list in the reply");
+    // A running merge goes on to its end, which then ends this update too.
+    if (mergeRunning_) return;
+    finish(kind == ReplyKind::NotAList);
+}
+
+int QuestionUpdate::countCommands(const nlohmann::json& roots) {
+    int total = 0;
+    for (const auto& root : roots) {
+        if (!JsonFields::id(root)) continue;
+        total += 1;
+        for (const char* list : {"STEP_LIST", "REFERENCES"})
+            if (root.contains(list) && root[list].is_array())
+                for (const auto& item : root[list])
+                    total += JsonFields::id(item) ? 1 : 0;
+    }
+    return total;
+}
+
+void QuestionUpdate::beginMerge(std::shared_ptr<nlohmann::json> roots, int run) {
+    mergingRun_ = run;
     queue_.clear();
     frameLock_ = 0;
     lockedFlag_ = false;
     runsPerFrame_ = 3;
     batchLost_ = false;
     executedCommands_ = 0;
-    totalCommands_ = 0;
-    for (const auto& root : *reply) {
-        if (!root.is_object()) continue;
-        totalCommands_ += 1;
-        if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array())
-            totalCommands_ += static_cast<int>(root["STEP_LIST"].size());
-        if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
-            totalCommands_ += static_cast<int>(root["REFERENCES"].size());
-    }
+    totalCommands_ = countCommands(*roots);
     report(6);
 
     std::set<int64_t> localRoots, localSteps;
@@ -168,9 +198,9 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
             for (const auto& row : *r)
                 localSteps.insert(row.getInt("ID"));
     });
-    // The merge takes the reply over (no copy of megabytes in this frame); the commands
-    // read it as they run.
-    roots_ = std::make_shared<nlohmann::json>(std::move(*reply));
+    // The merge holds the reply (no copy of megabytes in this frame); the commands read
+    // it as they run.
+    roots_ = std::move(roots);
     commandsLeft_.assign(roots_->size(), 0);
     // The reference deletes run now, one per root, inside one transaction (thousands of
     // them each on its own would cost the frame a disk write apiece), together with the
@@ -179,7 +209,7 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
     auto db = database();
     auto queueAll = [&] {
         for (int i = 0; i < static_cast<int>(roots_->size()); ++i)
-            if ((*roots_)[i].is_object()) queueRoot(i, localRoots, likes, localSteps);
+            if (JsonFields::id((*roots_)[i])) queueRoot(i, localRoots, likes, localSteps);
         if (db) db->setSetting(kMergePending, true);
     };
     bool queued = false;
@@ -194,6 +224,7 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
         if (db) db->setSetting(kMergePending, true);
     }
     mergeRunning_ = true;
+    if (frameRunner_.pending()) return;
     if (Scheduler* scheduler = WebServiceTransport::scheduler())
         frameRunner_ = scheduler->onFrame([this] { commandRunner(); });
     else
@@ -204,7 +235,7 @@ void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
                                const std::map<int64_t, int64_t>& likes,
                                const std::set<int64_t>& localSteps) {
     const nlohmann::json& root = (*roots_)[index];
-    const int64_t id = JsonFields::integerOr(root, "ID", 0);
+    const int64_t id = JsonFields::id(root).value_or(0);
     const bool known = localRoots.count(id) > 0;
     auto like = likes.find(id);
     const size_t before = queue_.size();
@@ -212,14 +243,17 @@ void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
         {Command::Kind::Root, known, index, 0, known && like != likes.end() ? like->second : 0});
     // The root's reference entries are replaced: deleted at once, inserted in turn.
     LocalQueries::deleteReferenceLib(static_cast<int>(id));
+    // Entries and steps without an id of their own are skipped, not stored.
     if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
         for (int k = 0; k < static_cast<int>(root["REFERENCES"].size()); ++k)
-            queue_.push_back({Command::Kind::Reference, false, index, k, 0});
+            if (JsonFields::id(root["REFERENCES"][k]))
+                queue_.push_back({Command::Kind::Reference, false, index, k, 0});
     if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array()) {
         const auto& steps = root["STEP_LIST"];
         for (int k = 0; k < static_cast<int>(steps.size()); ++k) {
-            const bool knownStep = localSteps.count(JsonFields::integerOr(steps[k], "ID", 0)) > 0;
-            queue_.push_back({Command::Kind::Step, knownStep, index, k, 0});
+            const auto stepId = JsonFields::id(steps[k]);
+            if (!stepId) continue;
+            queue_.push_back({Command::Kind::Step, localSteps.count(*stepId) > 0, index, k, 0});
         }
     }
     commandsLeft_[index] = static_cast<int>(queue_.size() - before);
@@ -274,8 +308,16 @@ void QuestionUpdate::commandRunner() {
     }
     lockedFlag_ = false;
     if (executedCommands_ >= totalCommands_) {
+        if (!waiting_.empty()) {
+            // The next reply of this controller is merged now, on the rows just written.
+            auto next = std::move(waiting_.front());
+            waiting_.pop_front();
+            endMerge();
+            beginMerge(std::move(next), latestRun_);
+            return;
+        }
         frameRunner_.reset();
-        finish();
+        finish(false);
         return;
     }
     if (queue_.empty()) return;
@@ -307,7 +349,7 @@ void QuestionUpdate::runCommand(const Command& command) {
     bool ran = false;
     try {
         if (beforeCommand) beforeCommand();
-        if (auto db = database()) db->run(build(command), [&ran](const DbResult&) { ran = true; });
+        if (auto db = database()) ran = db->tryRun(build(command));
     } catch (const std::exception& e) {
         TraceLog::write(std::string("Question merge command failed: ") + e.what());
     } catch (...) {
@@ -344,18 +386,29 @@ void QuestionUpdate::completed() {
     TraceLog::write("ms spent: " + std::to_string(spent));
 }
 
-void QuestionUpdate::finish() {
-    if (mergeRunning_) {
-        mergeRunning_ = false;
-        BackgroundJsonParse::dispose(std::move(roots_));
-        commandsLeft_.clear();
-        // A merge that lost a batch stays pending: the next update asks for everything.
-        if (batchLost_)
-            TraceLog::write("Question merge ended with rows missing; the next update redoes it");
-        else if (auto db = database())
-            db->setSetting(kMergePending, false);
+void QuestionUpdate::endMerge() {
+    if (!mergeRunning_) return;
+    mergeRunning_ = false;
+    BackgroundJsonParse::dispose(std::move(roots_));
+    commandsLeft_.clear();
+    // A merge that lost a batch stays pending: the next update asks for everything.
+    if (batchLost_)
+        TraceLog::write("Question merge ended with rows missing; the next update redoes it");
+    else if (auto db = database())
+        db->setSetting(kMergePending, false);
+}
+
+void QuestionUpdate::finish(bool failed) {
+    endMerge();
+    mergingRun_ = latestRun_;
+    // An owner that waits for the whole set (the first download) is told of a reply that
+    // is no question list; nothing of it was stored. Any other owner ends the update.
+    if (failed && owner_.failureCallback) {
+        auto callback = owner_.failureCallback;
+        callback();
+    } else {
+        report(100);
     }
-    report(100);
     owner_.releaseLock(LoadingLocks::QUESTIONS);
 }
 

@@ -13,6 +13,14 @@
 // for the whole set again instead of trusting the dates of the rows merged so far. A
 // batch whose transaction could not be committed is lost: its commands still count as
 // done, and the setting stays true at the end so the next update redoes the merge.
+//
+// A reply that comes while a merge runs on the same controller (a new game begun during
+// the menu's own synchronisation) is merged after it, whole, and a reply that is no list
+// leaves the running merge to its end: the one report of 100 comes when the last of them
+// is merged. A reply that is no question list (missing, not a list, or a list none of
+// whose records has an id) stores nothing; it ends the update at 100, or, for an owner
+// that set a failureCallback (the first download), calls that instead. Records, steps
+// and reference entries without an id are skipped.
 
 #include "platform/db/Statement.h"
 #include "platform/time/Scheduler.h"
@@ -76,8 +84,16 @@ private:
         int64_t like = 0;    ///< the LIKE a root command writes
     };
 
+    enum class ReplyKind : uint8_t { List, Empty, NotAList };
+    static ReplyKind classify(const nlohmann::json* reply);
+    /// Commands of a reply: its roots with an id, and their steps and entries with one.
+    static int countCommands(const nlohmann::json& roots);
+    void beginMerge(std::shared_ptr<nlohmann::json> roots, int run);
+    /// Lets the merged reply go and clears the pending mark (unless a batch was lost).
+    void endMerge();
     void report(int percent);
-    void finish();
+    /// Ends the update: 100 (or, for a reply that is no list, the owner's failure).
+    void finish(bool failed);
     void queueRoot(int index, const std::set<int64_t>& localRoots,
                    const std::map<int64_t, int64_t>& likes, const std::set<int64_t>& localSteps);
     Statement build(const Command& command) const;
@@ -100,6 +116,9 @@ private:
     bool mergeRunning_ = false;
     int startedRuns_ = 0;
     int mergingRun_ = 0;
+    int latestRun_ = 0; ///< the newest update whose reply has come
+    /// Replies that came while a merge ran, merged in turn after it.
+    std::deque<std::shared_ptr<nlohmann::json>> waiting_;
     bool batchLost_ = false; ///< a batch of this merge was rolled back
     ScheduleHandle frameRunner_;
 };

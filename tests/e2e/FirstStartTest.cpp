@@ -6,6 +6,7 @@
 
 #include "platform/display/TextField.h"
 #include "storage/DbController.h"
+#include "sync/SyncTestSupport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -153,6 +154,34 @@ namespace tribolan::testing {
 namespace {
 
 // A data file that is not a database: the splash says so and the file is left alone.
+// A server that answers the first start with an error page instead of the categories:
+// the splash does not wait for ever, it asks for the connection and offers the retry,
+// which completes once the server answers properly.
+TEST(FirstStartTest, AnErrorPageForTheCategoriesOffersTheRetry) {
+    test::FakeGameServer fake;
+    fake.replyWith(500, "<html><body>Erro interno</body></html>", "text/html");
+    GameHarness::Options options;
+    options.withServer = false;
+    options.serverUrl = fake.baseUrl();
+    GameHarness h(options);
+    ASSERT_TRUE(h.runUntil([&] { return h.visible(kRetry); }, 20000)) << "no retry offered";
+    EXPECT_EQ(h.text(kMsg), kNeedsInternet);
+    EXPECT_FALSE(h.visible(kPercentage));
+    EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), nlohmann::json(true));
+
+    fake.setHandler([](const test::ReceivedRequest& r) {
+        test::FakeGameServer::Reply reply;
+        reply.body = r.path.find("CategoriesEnabled") != std::string::npos
+                         ? R"([{"ID":1,"NAME":"Civil","ENABLED":true,"DELETED":false}])"
+                         : "[]";
+        return reply;
+    });
+    ASSERT_TRUE(h.tap(kRetry)) << h.lastError();
+    ASSERT_TRUE(reachLogin(h)) << "the retry did not complete the first start";
+    EXPECT_EQ(setting(h, "FIRST_QUESTION_UPDATE"), nlohmann::json(false));
+    EXPECT_EQ(countRows(h, "CATEGORY"), 1);
+}
+
 TEST(FirstStartTest, AFileThatIsNotADatabaseIsReportedAndLeftUntouched) {
     GameHarness::Options options;
     options.startGame = false;

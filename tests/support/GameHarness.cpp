@@ -179,7 +179,7 @@ void GameHarness::launch() {
     options.testBackends = true;
     options.seed = 7;
     // While the server is stopped nothing listens there: the game finds no connection.
-    const std::string base = serverUrl();
+    const std::string base = options_.serverUrl.empty() ? serverUrl() : options_.serverUrl;
     options.serverUrl = base;
     options.settings = {{"facebookDialogHost", base + "/fake/facebook"},
                         {"facebookGraphHost", base + "/fake/graph"},

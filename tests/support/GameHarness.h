@@ -35,6 +35,8 @@ public:
         bool withServer = true;
         int generatedCases = 0;
         bool startGame = true;
+        /// The game's server address; empty: the reference server of the harness.
+        std::string serverUrl;
         /// More settings for the game (key, value).
         std::vector<std::pair<std::string, std::string>> settings;
     };

@@ -4,6 +4,7 @@
 // ready; the next start signals ready at once.
 
 #include "core/Singleton.h"
+#include "platform/net/HttpClient.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
 #include "sync/QuestionUpdate.h"
@@ -121,6 +122,69 @@ TEST_F(FirstDownloadTest, TheNextStartSignalsReadyAtOnceWithoutAsking) {
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(rig.rows("QUESTION_ROOT"), roots);
 }
+
+// A first download whose reply is not what was asked for: nothing of it is stored, the
+// flag stays true, the failure is signalled (the splash offers the retry), and a retry
+// once the server answers properly completes the download.
+struct BadReplyCase {
+    const char* name;
+    const char* endpoint;
+    int status;
+    const char* body;
+};
+
+void PrintTo(const BadReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FirstDownloadBadReplyTest : public FirstDownloadTest,
+                                  public ::testing::WithParamInterface<BadReplyCase> {};
+
+TEST_P(FirstDownloadBadReplyTest, IsAFailedDownloadThatARetryCompletes) {
+    const BadReplyCase& c = GetParam();
+    rig.relay().answer(c.endpoint, c.status, c.body);
+    int failures = 0;
+    DbController::setDownloadFailureListener([&] { ++failures; });
+    startDatabase();
+    ASSERT_TRUE(rig.runUntil([&] { return failures > 0 || ready > 0; }, 20000))
+        << "neither a failure nor the end";
+    ASSERT_TRUE(rig.runUntil([&] { return rig.app().http().inFlight() == 0; }));
+    rig.frames(30);
+
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 100), 0);
+    EXPECT_EQ(setting("FIRST_QUESTION_UPDATE"), json(true));
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), 0);
+    EXPECT_EQ(rig.rows("QUESTION_STEP"), 0);
+
+    rig.relay().forwardAll();
+    Singleton::getInstance().dbControl->openSuccess(); // the splash's retry
+    ASSERT_TRUE(rig.runUntil([&] { return ready > 0; }, 60000)) << "the retry did not complete";
+    EXPECT_EQ(setting("FIRST_QUESTION_UPDATE"), json(false));
+    const json whole = rig.serverGet("UpdateQuestionsSocial",
+                                     {{"roots", "[]"}, {"date", "01/01/1970 12:00:00AM"}});
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), static_cast<int64_t>(whole.size()));
+    EXPECT_EQ(rig.scalar("SELECT COUNT(*) AS N FROM QUESTION_ROOT WHERE ID <= 0"), 0);
+    EXPECT_EQ(failures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FirstDownloadBadReplyTest,
+    ::testing::Values(
+        BadReplyCase{"CategoriesErrorPage", "CategoriesEnabled", 500,
+                     "<html><body>Internal error</body></html>"},
+        BadReplyCase{"CategoriesNotAList", "CategoriesEnabled", 200, R"({"error":"busy"})"},
+        BadReplyCase{"CategoriesOfWrongTypes", "CategoriesEnabled", 200,
+                     R"([{"ID":"civil","NAME":5,"ENABLED":"yes"}])"},
+        BadReplyCase{"QuestionsErrorPage", "UpdateQuestionsSocial", 502,
+                     "<html><body>Bad gateway</body></html>"},
+        BadReplyCase{"QuestionsTruncated", "UpdateQuestionsSocial", 200,
+                     R"([{"ID":1,"ENABLED":true,"TEXT":"rel)"},
+        BadReplyCase{"QuestionsNotAList", "UpdateQuestionsSocial", 200, R"({"error":"busy"})"},
+        BadReplyCase{"QuestionsOfWrongTypes", "UpdateQuestionsSocial", 200,
+                     R"([{"ID":"abc","ENABLED":"x","TEXT":7,"STEP_LIST":{},"REFERENCES":5}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tribolan

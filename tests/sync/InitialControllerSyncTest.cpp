@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -580,10 +581,10 @@ TEST_P(NewGameTest, SetMatchWithAnEmptyRecordReachesItsCompletionOnce) {
 }
 
 // A list of plain roots for a merge that takes a few frames.
-json plainRoots(int count) {
+json plainRoots(int count, int firstId = 7000) {
     json list = json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back({{"ID", 7000 + i},
+        list.push_back({{"ID", firstId + i},
                         {"ENABLED", true},
                         {"TEXT", "relato"},
                         {"ANSWER_1", "a"},
@@ -632,6 +633,60 @@ TEST_F(SyncTest, ANewGameWaitsForItsOwnQuestionUpdateNotAMergeAlreadyRunning) {
     rig.frames(10);
     EXPECT_EQ(completions, 1);
 }
+
+// A second reply reaches the controller while the first one's merge runs (a new game
+// begun during the menu's own synchronisation). Whatever it holds, the running merge
+// goes on to its end, every root the server sent is stored, and the update ends once.
+struct SecondReplyCase {
+    const char* name;
+    json reply;     ///< null: a missing reply (not JSON)
+    int storedOfIt; ///< roots of this reply that must be stored
+};
+
+void PrintTo(const SecondReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondReplyTest : public SyncTest, public ::testing::WithParamInterface<SecondReplyCase> {};
+
+TEST_P(SecondReplyTest, LeavesTheRunningMergeToItsEndAndLosesNoRoot) {
+    rig.socialPlayer(1);
+    auto menu = menuSync();
+    const int64_t before = rig.rows("QUESTION_ROOT");
+    std::vector<int> reports;
+    menu->progressCallback = [&](int p) { reports.push_back(p); };
+    const json first = plainRoots(60);
+    menu->questionUpdate().setNewQuestions(&first);
+    rig.frames(2);
+    ASSERT_TRUE(menu->questionUpdate().running());
+
+    const json& second = GetParam().reply;
+    menu->questionUpdate().setNewQuestions(second.is_null() ? nullptr : &second);
+    ASSERT_TRUE(rig.runUntil([&] { return !menu->questionUpdate().running(); }));
+    rig.frames(5);
+
+    EXPECT_EQ(rig.rows("QUESTION_ROOT"), before + 60 + GetParam().storedOfIt);
+    EXPECT_EQ(rig.scalar("SELECT COUNT(*) AS N FROM QUESTION_ROOT WHERE ID BETWEEN 7000 AND 7059"),
+              60)
+        << "roots of the first reply are missing";
+    EXPECT_EQ(rig.scalar("SELECT COUNT(*) AS N FROM QUESTION_ROOT WHERE ID <= 0"), 0);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 1) << "the update ends once";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 100);
+    EXPECT_FALSE(menu->locks().taken(LoadingLocks::QUESTIONS));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SecondReplyTest,
+    ::testing::Values(SecondReplyCase{"Missing", nullptr, 0},
+                      SecondReplyCase{"ErrorRecord", json{{"error", "internal"}}, 0},
+                      SecondReplyCase{"EmptyList", json::array(), 0},
+                      SecondReplyCase{
+                          "JunkRecords",
+                          json::array({json{{"ID", "x"}, {"TEXT", 5}}, json{{"ID", 0}}}), 0},
+                      SecondReplyCase{"AnotherList", plainRoots(40, 8000), 40},
+                      SecondReplyCase{"OverlappingList", plainRoots(40, 7030), 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncTest, ANewGameGoesOnWhenTheServerIsLostAfterItStarted) {
     rig.socialPlayer(1);
