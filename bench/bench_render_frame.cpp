@@ -7,6 +7,7 @@
 // Also the start-up of the whole game, from nothing to the first drawn frame.
 
 #include "app/GameApp.h"
+#include "platform/display/Stage.h"
 #include "platform/files/AppFolders.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
@@ -15,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,6 +90,56 @@ SCREEN_FRAMES(SplashScreen);
 SCREEN_FRAMES(LoginScreen);
 SCREEN_FRAMES(InitialScreen);
 SCREEN_FRAMES(ChooseCharScreen);
+
+// The first frame of a screen (building it from its layout, the update and the render),
+// with its art made when first drawn (Cold) or ahead on the worker (Ahead), as the
+// game does while the splash shows. The texture cache starts empty each time.
+void FirstFrame(benchmark::State& state, const char* className, bool ahead) {
+    TraceLog::setQuiet(true);
+    GameApp app(headlessOptions(scratch("tribolan-bench-first")));
+    std::string error;
+    if (!app.init(error)) {
+        state.SkipWithError(("the game did not start: " + error).c_str());
+        return;
+    }
+    SdlRenderer& renderer = *app.window().renderer();
+    double longest = 0;
+    for (auto _ : state) {
+        app.stage().removeChildren();
+        renderer.clearCache();
+        app.render();
+        if (ahead) {
+            renderer.prepare(*app.layouts().create(className));
+            renderer.waitForPrepared();
+            while (renderer.preparing() > 0)
+                app.render(); // the frames of the splash take the art in
+        }
+        auto start = std::chrono::steady_clock::now();
+        app.showSymbol(className);
+        app.frame(33);
+        app.render();
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count());
+        longest = std::max(longest, spent.count() * 1000);
+    }
+    state.counters["longest_ms"] = longest;
+}
+
+#define FIRST_FRAMES(name)                                                                         \
+    BENCHMARK_CAPTURE(FirstFrame, name##_Cold, #name, false)                                       \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseManualTime()                                                                          \
+        ->Iterations(8);                                                                           \
+    BENCHMARK_CAPTURE(FirstFrame, name##_Ahead, #name, true)                                       \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseManualTime()                                                                          \
+        ->Iterations(8)
+
+FIRST_FRAMES(SplashScreen);
+FIRST_FRAMES(LoginScreen);
+FIRST_FRAMES(InitialScreen);
+FIRST_FRAMES(ChooseCharScreen);
+FIRST_FRAMES(InstructionScreen);
 
 // Building a screen from its layout (done in the frame that shows the screen).
 void BuildScreen(benchmark::State& state, const char* className) {

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/ArtPrefetch.h"
 #include "app/GameWiring.h"
 #include "core/Engine.h"
 #include "core/Singleton.h"
@@ -119,6 +120,8 @@ bool GameApp::init(std::string& error) {
 
     makeServices();
     GameWiring::install(*this);
+    if (options_.prepareArt && window_->renderer())
+        prefetch_ = std::make_unique<ArtPrefetch>(*layouts_, *window_->renderer());
     return true;
 }
 
@@ -205,6 +208,7 @@ void GameApp::frame(int64_t advanceMs) {
     audio_->poll();
     webViews_->pumpEvents();
     if (!options_.headless) window_->present();
+    if (prefetch_) prefetch_->step();
 }
 
 void GameApp::render() {

@@ -27,6 +27,7 @@ class LayoutLibrary;
 class Random;
 class Scheduler;
 class SdlWindow;
+class ArtPrefetch;
 class Stage;
 class VirtualClock;
 class WebViewFactory;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<AnalyticsTracker> analytics_;
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<ArtPrefetch> prefetch_;
     GameServices services_;
     std::shared_ptr<Engine> engine_;
     bool quit_ = false;

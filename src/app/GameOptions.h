@@ -25,6 +25,8 @@ struct GameOptions {
     bool virtualClock = false;
     /// Recording audio, browser and analytics, and a scripted web view.
     bool testBackends = false;
+    /// The layouts' art is rasterised ahead on a worker thread, a symbol a frame.
+    bool prepareArt = false;
 };
 
 } // namespace tribolan

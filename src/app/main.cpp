@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     options.headless = cl->headless || scripted || cl->checkLayouts;
     options.virtualClock = scripted;
     options.testBackends = scripted;
+    options.prepareArt = !options.headless;
 
     GameApp app(options);
     if (!app.prepare(error)) {

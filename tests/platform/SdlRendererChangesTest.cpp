@@ -221,5 +221,33 @@ TEST_F(SdlRendererChangesTest, WhatAnOpaquePieceHidesIsNotDrawn) {
     EXPECT_EQ(differencesFromAFreshPicture(), 0);
 }
 
+TEST_F(SdlRendererChangesTest, ArtMadeAheadIsDrawnWithoutRasterisingInTheFrame) {
+    ASSERT_TRUE(present());
+    const int cold = renderer_->lastFrame().rasterised;
+    renderer_->clearCache();
+
+    renderer_->prepare(*scene_.stage);
+    renderer_->waitForPrepared();
+    ASSERT_TRUE(present());
+    EXPECT_EQ(renderer_->lastFrame().adopted, 3) << "the ball, the card and the SVG art";
+    EXPECT_EQ(renderer_->lastFrame().rasterised, cold - 3) << "text is made when drawn";
+    EXPECT_EQ(renderer_->preparing(), 0u);
+    EXPECT_EQ(differencesFromAFreshPicture(), 0);
+}
+
+TEST_F(SdlRendererChangesTest, ArtStillBeingMadeIsWaitedForNotMadeTwice) {
+    auto big = shape(ShapeKind::Svg, 0, 0, 1280, 720, 0);
+    big->svg = kSvgPicture;
+    scene_.stage->addChild(big);
+    renderer_->prepare(*scene_.stage);
+    ASSERT_TRUE(present()); // at once: some art may still be queued or under way
+    EXPECT_EQ(renderer_->preparing(), 0u) << "everything the frame needed was taken";
+    EXPECT_EQ(differencesFromAFreshPicture(), 0);
+    uint64_t made = renderer_->cache().insertions();
+    renderer_->waitForPrepared();
+    EXPECT_FALSE(present());
+    EXPECT_EQ(renderer_->cache().insertions(), made) << "nothing made twice";
+}
+
 } // namespace
 } // namespace tribolan

@@ -26,6 +26,9 @@ namespace tribolan {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+/// Pixel bytes of art made ahead that a frame turns into textures at most (about a
+/// millisecond of copying).
+constexpr size_t kAdoptBytesPerFrame = size_t{8} << 20;
 /// Memos of objects that died are dropped this often (frames).
 constexpr uint64_t kSweepInterval = 300;
 /// Scroll bar look: a thin graphite thumb at the pane's right edge.
@@ -52,21 +55,6 @@ uint64_t fingerprint(std::string_view bytes) {
     uint64_t head = hash(bytes.substr(0, kSpan));
     uint64_t tail = bytes.size() > kSpan ? hash(bytes.substr(bytes.size() - kSpan)) : 0;
     return head ^ (tail * 0x9E3779B97F4A7C15ull) ^ (bytes.size() << 1);
-}
-
-/// True when every pixel of the surface is fully opaque (it may then be copied unblended).
-bool opaqueSurface(SDL_Surface* surface) {
-    if (!surface) return false;
-    const SDL_PixelFormat* format = surface->format;
-    if (format->Amask == 0) return format->palette == nullptr;
-    if (format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
-    for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                      y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & format->Amask) != format->Amask) return false;
-    }
-    return true;
 }
 
 SDL_Texture* textureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -252,6 +240,7 @@ void SdlRenderer::collect(const DisplayObject& root, const Matrix& parent) {
     cache_.beginFrame();
     ++frames_;
     readTarget();
+    adoptPrepared();
     clips_.clear();
     frame_.clear();
     drawObject(root, parent * root.localMatrix(), root.alpha);
@@ -287,11 +276,20 @@ bool SdlRenderer::letterboxed() const {
 }
 
 void SdlRenderer::drawObject(const DisplayObject& object, const Matrix& m, float alpha) {
-    if (!object.visible || alpha <= 0.5f / 255.0f) return;
+    // Art is made ahead for hidden pieces too: they may show later.
+    if (!preparing_ && (!object.visible || alpha <= 0.5f / 255.0f)) return;
     ++stats_.objects;
 
     if (auto* shape = dynamic_cast<const Shape*>(&object)) {
-        drawShape(*shape, m, alpha, Placement::of(m), true);
+        drawShape(*shape, m, alpha, Placement::of(m), !preparing_);
+        return;
+    }
+    if (preparing_) {
+        // Text and bitmaps are made on the main thread, when drawn.
+        if (auto* container = dynamic_cast<const Container*>(&object)) {
+            for (const auto& child : container->children())
+                if (child) drawObject(*child, m * child->localMatrix(), alpha);
+        }
         return;
     }
     if (auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
@@ -399,16 +397,53 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
 
 SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key, const std::string& document,
                                                 int width, int height, const std::string& what) {
-    SurfacePtr surface = ImageDecoder::decodeSvg(document, width, height);
+    if (preparing_) {
+        size_t wanted = cache_.bytes() + raster_.outstandingBytes() +
+                        static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        // Made ahead only while the cache keeps room for what the frames draw.
+        if (wanted <= cache_.budget() / 4 * 3) raster_.submit(key, document, width, height);
+        return nullptr;
+    }
+    SurfacePtr surface;
+    bool opaque = false;
+    if (auto ahead = raster_.take(key)) {
+        surface = std::move(ahead->surface);
+        opaque = ahead->opaque;
+    } else {
+        surface = ImageDecoder::decodeSvg(document, width, height);
+        opaque = SvgRasterQueue::opaque(surface.get());
+    }
     SDL_Texture* texture = textureFrom(renderer_, surface.get());
-    bool opaque = texture && opaqueSurface(surface.get());
     if (!texture) {
         TraceLog::write("Renderer: cannot rasterise the " + what + " at " + std::to_string(width) +
                         "x" + std::to_string(height) + ": " + SDL_GetError());
     } else {
         ++stats_.rasterised;
     }
-    return cache_.insert(key, texture, opaque);
+    return cache_.insert(key, texture, texture && opaque);
+}
+
+void SdlRenderer::prepare(const DisplayObject& tree) {
+    if (!renderer_) return;
+    readTarget();
+    std::vector<DrawCommand> saved;
+    saved.swap(frame_);
+    std::vector<Rect> savedClips;
+    savedClips.swap(clips_);
+    preparing_ = true;
+    drawObject(tree, tree.localMatrix(), 1);
+    preparing_ = false;
+    frame_.swap(saved);
+    clips_.swap(savedClips);
+}
+
+void SdlRenderer::adoptPrepared() {
+    for (SvgRasterQueue::Result& result : raster_.takeDone(kAdoptBytesPerFrame)) {
+        if (cache_.find(result.key)) continue; // made meanwhile by a frame that needed it
+        SDL_Texture* texture = textureFrom(renderer_, result.surface.get());
+        if (texture) ++stats_.adopted;
+        cache_.insert(result.key, texture, texture && result.opaque);
+    }
 }
 
 void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
@@ -474,7 +509,7 @@ void SdlRenderer::drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha,
     } else {
         ++stats_.rasterised;
     }
-    EntryPtr entry = cache_.insert(key, texture, texture && opaqueSurface(surface.get()));
+    EntryPtr entry = cache_.insert(key, texture, texture && SvgRasterQueue::opaque(surface.get()));
     if (memo) memo->entry = entry;
     if (entry->texture) drawTexture(entry, local, m, alpha, p);
 }
@@ -675,7 +710,8 @@ const Rect& SdlRenderer::currentClip() const {
 }
 
 bool SdlRenderer::visibleInClip(const Rect& renderRect) const {
-    return overlaps(currentClip(), renderRect);
+    // Ahead of time, pieces outside the stage are made too: they may move in.
+    return preparing_ || overlaps(currentClip(), renderRect);
 }
 
 void SdlRenderer::sweepMemos() {

@@ -26,6 +26,7 @@
 #include "platform/display/Geometry.h"
 #include "platform/sdl/DrawCommand.h"
 #include "platform/sdl/FramePainter.h"
+#include "platform/sdl/SvgRasterQueue.h"
 #include "platform/sdl/TextureCache.h"
 
 #include <cstdint>
@@ -60,6 +61,7 @@ public:
         int hidden = 0;        ///< commands not drawn: behind an opaque piece
         bool drawn = false;    ///< false: nothing changed, nothing was drawn
         float damagedArea = 0; ///< render units squared drawn again
+        int adopted = 0;       ///< textures made from art prepared ahead
     };
 
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
@@ -84,6 +86,17 @@ public:
     void setColors(uint32_t stage, uint32_t letterbox);
     /// The next renderChanges draws everything (the window lost or resized its picture).
     void invalidate() { whole_ = true; }
+    /// Makes the SVG art of a tree (shapes and vector pictures, hidden ones too) on a
+    /// worker thread, at the sizes it would be drawn at on the stage at the current
+    /// output scale; later frames take the results into the cache, and a frame that
+    /// needs one still under way waits for it rather than making it twice. Nothing is
+    /// made ahead past three quarters of the cache's budget.
+    void prepare(const DisplayObject& tree);
+    /// Art still being made ahead (queued, under way, or done and not yet taken).
+    size_t preparing() const { return raster_.outstanding(); }
+    /// Blocks until the worker has made everything asked for (benchmarks and tests).
+    void waitForPrepared() { raster_.waitIdle(); }
+
     /// Whether the target keeps its pixels between frames (found from the renderer's
     /// kind; without it, a frame that changed is drawn whole).
     bool keepsPicture() const { return keepsPicture_; }
@@ -138,6 +151,8 @@ private:
     void paint(const DamageRegion& damage, std::optional<uint32_t> background);
     static void dropEntries(std::vector<DrawCommand>& commands);
     bool letterboxed() const;
+    /// Turns art made ahead into textures (a bounded amount per frame).
+    void adoptPrepared();
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontLibrary> fonts_;
@@ -155,6 +170,8 @@ private:
     FramePainter painter_;
     std::vector<DrawCommand> frame_;    ///< this frame's commands
     std::vector<DrawCommand> previous_; ///< the last painted frame's (without textures)
+    SvgRasterQueue raster_;
+    bool preparing_ = false;
     bool keepsPicture_ = false;
     bool whole_ = true;
     uint32_t stageColor_ = 0xFFFFFF;
