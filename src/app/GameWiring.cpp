@@ -1,7 +1,5 @@
 #include "app/GameWiring.h"
 
-#include <algorithm>
-
 #include "app/GameApp.h"
 #include "core/Constants.h"
 #include "core/DynamicButton.h"
@@ -17,10 +15,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/settings/SettingsKeys.h"
+#include "screens/CategoryController.h"
 #include "screens/ChooseCharController.h"
 #include "screens/InstructionController.h"
 #include "screens/SplashScreen.h"
-#include "screens/UnfinishedController.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
 #include "sync/LocalQueries.h"
@@ -76,12 +74,7 @@ ScreenFactories GameWiring::screens() {
     f.menu = [](Engine& engine) { return InitialController::create(engine, true); };
     f.chooseChar = [](Engine& engine) { return ChooseCharController::create(engine); };
     f.instructions = [](Engine& engine) { return InstructionController::create(engine); };
-    // The category screen is a stand-in for now: it goes on to the office of the current level.
-    f.category = [](Engine& engine) {
-        const int level = std::clamp(Singleton::getInstance().currLvl, 1, 3);
-        return UnfinishedController::create(engine, "Categorias", "Ir ao escritório",
-                                            Constants::SHOW_GAME_LVL[level - 1]);
-    };
+    f.category = [](Engine& engine) { return CategoryController::create(engine); };
     f.level = [](Engine& engine, const LevelSpec& spec) -> LevelControllerPtr {
         auto* layouts = engine.services().layouts;
         auto screen = layouts ? std::dynamic_pointer_cast<LevelScreen>(layouts->create(spec.screen))

@@ -1,9 +1,11 @@
 #include "game/GameLvlController.h"
 
 #include "core/CaseScoreDisplay.h"
+#include "core/Constants.h"
 #include "core/Engine.h"
 #include "core/NamePlate.h"
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
 #include "game/GameLvl3Screen.h"
 #include "game/RankingBox.h"
 #include "platform/log/TraceLog.h"
@@ -39,9 +41,11 @@ void GameLvlController::build() {
     if (auto* level3 = dynamic_cast<GameLvl3Screen*>(screen_.get()))
         level3->useRandom(engine().services().random);
     showCharacter();
+    startCases();
     if (auto back = screen_->getChildByName("btBack"))
         buttons_ += back->addEventListener(
             events::CLICK, [this](const Event&) { changeView(spec_.previousEvent); });
+    SoundSystem::setupOn(screen_, kSoundButtonsAt, spec_.music);
     fillDisplays();
     ranking_ = RankingUpdater::addRankingListener([this](int rank) { rankingListener(rank); });
     RankingUpdater::startRankingUpdater();
@@ -56,6 +60,17 @@ void GameLvlController::showCharacter() {
     if (female) female->alpha = man ? 0 : 1;
     character_ = man ? male : female;
     if (!character_) TraceLog::write("Level screen " + spec_.screen + " has no intern to show");
+}
+
+void GameLvlController::startCases() {
+    if (!character_) return;
+    questionController_ = std::make_unique<QuestionController>(
+        engine().services(), screen_, QUEUE_SLOTS, character_, spec_.lastLevel);
+    outcomes_ += questionController_->addEventListener(
+        Constants::LEVEL_UP_SCREEN, [this](const Event&) { changeView(spec_.nextEvent); });
+    for (const char* outcome : {Constants::GAME_OVER, Constants::CLOSING_TIME})
+        outcomes_ += questionController_->addEventListener(
+            outcome, [this, outcome](const Event&) { endLevel(outcome); });
 }
 
 void GameLvlController::fillDisplays() {
@@ -85,8 +100,26 @@ void GameLvlController::changeView(const std::string& event) {
     dispatchEvent(event);
 }
 
+void GameLvlController::refreshProgressBar() {
+    if (questionController_) questionController_->refreshBar();
+}
+
+void GameLvlController::endLevel(const std::string& event) {
+    // Keep this controller alive through its own disposal: the shell may drop it.
+    auto self = shared_from_this();
+    if (auto* sound = SoundSystem::current()) sound->stopAllTriggers();
+    dispose();
+    dispatchEvent(event);
+}
+
 void GameLvlController::dispose() {
     buttons_.clear();
+    outcomes_.clear();
+    if (questionController_) {
+        questionController_->dispose();
+        // Let go of with this controller: the outcome being handled may be its own dispatch.
+        retired_ = std::move(questionController_);
+    }
     ranking_.reset();
     RankingUpdater::stopRankingUpdater();
 }

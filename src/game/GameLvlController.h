@@ -3,13 +3,17 @@
 // (and keeps it class-wide, so the closing-time and game-over screens can show the
 // office on which the day ended), shows the intern of the player's sex, fills the
 // cases line and the name plate, runs the ranking updater and the connectivity
-// indicator while the level lives, and turns the back button into the previous
-// screen's event.
+// indicator while the level lives, and owns the level's question controller. It turns
+// the back button and a level up into the previous and next screens' events, and the
+// question controller's game over and closing time, once the level has been
+// disposed, into the same events for the shell.
 //
-// Raises (on itself, for the shell): the previous-screen event on the back button.
+// Raises (on itself, for the shell): the previous-screen event (back button), the
+// next-screen event (level up), GAME_OVER and CLOSING_TIME.
 
 #include "core/LevelController.h"
 #include "game/LevelScreen.h"
+#include "game/QuestionController.h"
 #include "sync/RankingUpdater.h"
 
 namespace tribolan {
@@ -17,6 +21,8 @@ namespace tribolan {
 class GameLvlController : public LevelController {
 public:
     static constexpr int QUEUE_SLOTS = 4;
+    /// Where the sound controller's two buttons go on a level screen.
+    static constexpr Point kSoundButtonsAt = {1060, 510};
 
     /// Builds the level on `screen`; nullptr when there is no screen to play on.
     static std::shared_ptr<GameLvlController> create(Engine& engine, LevelScreenPtr screen,
@@ -25,7 +31,8 @@ public:
     static LevelScreenPtr screen();
 
     void dispose() override;
-    void refreshProgressBar() override {}
+    /// The question controller redraws the level's progress bar.
+    void refreshProgressBar() override;
 
     /// The ranking updater's report: a position above 0 is shown and highlighted.
     void rankingListener(int rank);
@@ -33,6 +40,8 @@ public:
     const LevelScreenPtr& levelScreen() const { return screen_; }
     /// The visible intern (playerM or playerF).
     const std::shared_ptr<Clip>& character() const { return character_; }
+    /// The level's question controller (nullptr once the level is disposed).
+    QuestionController* questionController() const { return questionController_.get(); }
 
 private:
     GameLvlController(Engine& engine, LevelScreenPtr screen, const LevelSpec& spec);
@@ -40,12 +49,18 @@ private:
     void showCharacter();
     void fillDisplays();
     void startConnectivity();
+    void startCases();
     void changeView(const std::string& event);
+    /// Game over or closing time: the level ends, then the shell hears of it.
+    void endLevel(const std::string& event);
 
     LevelScreenPtr screen_;
     LevelSpec spec_;
     std::shared_ptr<Clip> character_;
+    std::unique_ptr<QuestionController> questionController_;
+    std::unique_ptr<QuestionController> retired_;
     Subscriptions buttons_;
+    Subscriptions outcomes_;
     RankingSubscription ranking_;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <future>
 #include <map>
@@ -59,11 +60,10 @@ inline bool menuShown(GameHarness& h) {
     return h.visible("InitialScreen");
 }
 
-/// The category screen is up. It is a stand-in for now (an UnfinishedController titled
-/// "Categorias"); its button goes on to the office.
+/// The category screen is up, with its categories on the card.
 inline bool categoryShown(GameHarness& h) {
-    return h.visible("UnfinishedController") &&
-           h.text("UnfinishedController/title") == "Categorias";
+    return h.visible("CategoryController/CategoryScreen") &&
+           h.text("CategoryScreen/categoryName").find('\n') != std::string::npos;
 }
 
 /// An office level is up: the level controller with its screen.
@@ -98,6 +98,27 @@ inline bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/b
     if (!h.tap(choice)) return failed(h.lastError());
     if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
     return true;
+}
+
+/// The channel whose call shows on the level screen now (-1 when none shows).
+inline int callShowing(GameHarness& h, const std::string& screen) {
+    static constexpr std::array<const char*, 4> calls = {"doorCall", "emailCall", "phoneCall",
+                                                         "managerCall"};
+    for (int c = 0; c < 4; ++c)
+        if (auto call = h.find(screen + "/" + calls[static_cast<size_t>(c)]);
+            call && call->alpha > 0)
+            return c;
+    return -1;
+}
+
+/// Waits up to maxMs for a call on the level screen and taps its tap zone; false (the
+/// reason recorded) when none came or the tap missed.
+inline bool answerNextCall(GameHarness& h, const std::string& screen, int64_t maxMs = 30000) {
+    static constexpr std::array<const char*, 4> sensors = {"doorQ", "emailQ", "phoneQ", "managerQ"};
+    int channel = -1;
+    if (!h.runUntil([&] { return (channel = callShowing(h, screen)) >= 0; }, maxMs))
+        return failed("no call within " + std::to_string(maxMs) + " ms");
+    return h.tap(screen + "/" + sensors[static_cast<size_t>(channel)]) || failed(h.lastError());
 }
 
 /// Opens the login box, types both fields and confirms; false with the reason logged.

@@ -242,7 +242,7 @@ TEST(MainMenuTest, FromTheOfficeBackToTheMenuShowsTheStatisticsBox) {
     EXPECT_FALSE(h.visible("PopUpScore")) << "a login leads to the menu without the box";
     h.advance(600000); // ten minutes at the menu, before the new game
     ASSERT_TRUE(playNewGame(h));
-    ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return levelShown(h); })) << "no office";
     EXPECT_EQ(h.state().currLvl, 1);
     EXPECT_FALSE(h.state().firstTimePopUp);

@@ -9,13 +9,17 @@
 #include "game/RankingBox.h"
 #include "sync/RankingUpdater.h"
 
+#include <array>
+#include <cstdlib>
+#include <functional>
+
 namespace tribolan::testing {
 namespace {
 
 /// From the menu, a new game with the female intern, on to the office of level 1.
 bool newGameToOffice(GameHarness& h) {
     if (!playNewGame(h, "ChooseCharScreen/btFemale")) return false;
-    if (!h.tap("UnfinishedController/btBack")) return failed(h.lastError());
+    if (!h.tap("CategoryScreen/categoryContainer")) return failed(h.lastError());
     return h.runUntil([&] { return levelShown(h); }) || failed("no office");
 }
 
@@ -52,19 +56,21 @@ TEST(OfficeLevelTest, TheFemaleInternWorksInLevelOneAndTheBackButtonLeavesForThe
     EXPECT_EQ(GameLvlController::screen(), screen) << "the level screen is kept class-wide";
 }
 
-TEST(OfficeLevelTest, EachLevelOfTheSessionOpensItsOwnOffice) {
+TEST(OfficeLevelTest, EachLevelOfThePlayerOpensItsOwnOfficeAndLevelsAboveThreeOpenLevelThree) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
     ASSERT_TRUE(waitMenuIdle(h));
     ASSERT_TRUE(newGameToOffice(h));
     ASSERT_TRUE(h.tap("GameLvl1Screen/btBack")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
-    for (int level : {2, 3}) {
+    for (int stored : {2, 3, 4}) {
+        const int level = std::min(stored, 3);
         if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
-        h.state().currLvl = level;
+        // The category screen reads the player's level from the database.
+        h.query("UPDATE PLAYER SET PLEVEL = ? WHERE ID = ?", {stored, h.state().playerId});
         ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
         ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
-        ASSERT_TRUE(h.tap("UnfinishedController/btBack")) << h.lastError();
+        ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
         ASSERT_TRUE(h.runUntil([&] { return levelShown(h, level); })) << "no level " << level;
         const std::string screen = "GameLvl" + std::to_string(level) + "Screen";
         EXPECT_EQ(h.find(screen + "/playerF")->alpha, 1);
@@ -72,6 +78,54 @@ TEST(OfficeLevelTest, EachLevelOfTheSessionOpensItsOwnOffice) {
         ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
     }
 }
+
+} // namespace
+} // namespace tribolan::testing
+
+namespace tribolan::testing {
+namespace {
+
+/// An end of the day or of the game, reached by the next case opened.
+struct LevelEnd {
+    const char* name;
+    std::function<void(Singleton&)> arrange;
+    const char* screen;
+};
+
+class OfficeLevelEndTest : public ::testing::TestWithParam<LevelEnd> {};
+
+TEST_P(OfficeLevelEndTest, TheNextCaseEndsTheLevelAndTheShellShowsItsScreenOverTheOffice) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(playNewGame(h));
+    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    GetParam().arrange(h.state());
+    auto office = GameLvlController::screen();
+    if (const char* shot = std::getenv("TRIBOLAN_SHOT")) {
+        h.runUntil([&] { return callShowing(h, "GameLvl1Screen") >= 0; }, 30000);
+        h.screenshot(shot);
+    }
+    ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen"));
+    ASSERT_TRUE(h.runUntil([&] { return h.visible(GetParam().screen); }))
+        << "no " << GetParam().screen;
+    EXPECT_FALSE(h.find("GameLvlController")) << "the level is over";
+    EXPECT_FALSE(RankingUpdater::rankingUpdateLoopRunning());
+    EXPECT_EQ(GameLvlController::screen(), office);
+    EXPECT_TRUE(office->onStage()) << "the office stays behind the closing screen";
+    ASSERT_TRUE(h.tap(std::string(GetParam().screen) + "/btBack")) << h.lastError();
+    EXPECT_TRUE(h.runUntil([&] { return menuShown(h); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OfficeLevelEndTest,
+    ::testing::Values(LevelEnd{"DailyLimit",
+                               [](Singleton& s) { s.questionCount = s.maximumQuestionsPerDay; },
+                               "ShiftOverScreen"},
+                      LevelEnd{"EmptyPool", [](Singleton& s) { s.availableQuestionIds.clear(); },
+                               "GameOverScreen"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tribolan::testing

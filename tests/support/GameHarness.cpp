@@ -20,9 +20,12 @@
 #include "sync/RankingUpdater.h"
 #include "sync/WebServiceTransport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -95,6 +98,7 @@ void GameHarness::startServer() {
     config.port = serverPort_;
     config.dataDir = serverDir_;
     config.generate = options_.generatedCases;
+    config.contentDir = serverContent();
     config.passwordIterations = 1000;
     config.logRequests = false;
     config.log = [](const std::string&) {};
@@ -111,6 +115,21 @@ void GameHarness::startServer() {
     server_ = std::make_unique<server::ReferenceServer>(config);
     server_->start();
     serverPort_ = server_->port();
+}
+
+std::filesystem::path GameHarness::serverContent() {
+    const std::filesystem::path sample = server::ServerOptions::defaultContentDir();
+    if (options_.serverSettings.empty()) return sample;
+    const std::filesystem::path copy = root_ / "content";
+    if (!std::filesystem::exists(copy)) {
+        std::filesystem::copy(sample, copy, std::filesystem::copy_options::recursive);
+        nlohmann::json settings;
+        std::ifstream(copy / "settings.json") >> settings;
+        for (const auto& [name, value] : options_.serverSettings)
+            settings[name] = value;
+        std::ofstream(copy / "settings.json") << settings.dump(2);
+    }
+    return copy;
 }
 
 void GameHarness::stopServer() {

@@ -39,6 +39,8 @@ public:
         std::string serverUrl;
         /// More settings for the game (key, value).
         std::vector<std::pair<std::string, std::string>> settings;
+        /// Tuning settings the server serves instead of its sample content's (name, value).
+        std::vector<std::pair<std::string, long long>> serverSettings;
     };
 
     GameHarness();
@@ -104,6 +106,9 @@ private:
     struct RequestLog;
 
     void launch();
+    /// The content folder the server seeds from: the sample content, or a copy of it
+    /// with the options' server settings.
+    std::filesystem::path serverContent();
     static void resetClassState();
 
     Options options_;

@@ -38,11 +38,12 @@ inline constexpr std::string_view googleTokenEndpoint = "googleTokenEndpoint";
 inline constexpr std::string_view shareFacebookUrl = "shareFacebookUrl";
 inline constexpr std::string_view shareGoogleUrl = "shareGoogleUrl";
 inline constexpr std::string_view shareTwitterUrl = "shareTwitterUrl";
+inline constexpr std::string_view shareShortLink = "shareShortLink";
 inline constexpr std::string_view analyticsAccountId = "analyticsAccountId";
 inline constexpr std::string_view analyticsCollectorUrl = "analyticsCollectorUrl";
 inline constexpr std::string_view fontDir = "fontDir";
 
-inline constexpr std::array<KnownSetting, 19> known = {{
+inline constexpr std::array<KnownSetting, 20> known = {{
     {serverBaseUrl, "http://127.0.0.1:8080/tribolan", "the game server; endpoints lie under it"},
     {devServerBaseUrl, "", "the server used by development builds; empty: serverBaseUrl"},
     {httpConnectTimeoutMs, "10000", "how long a request may take to connect", SettingType::Count},
@@ -60,7 +61,9 @@ inline constexpr std::array<KnownSetting, 19> known = {{
     {googleTokenEndpoint, "https://accounts.google.com/o/oauth2/token", "Google's token endpoint"},
     {shareFacebookUrl, "https://www.facebook.com/dialog/feed", "Facebook's feed dialog"},
     {shareGoogleUrl, "https://plus.google.com/share", "the Google+ share endpoint"},
-    {shareTwitterUrl, "http://twitter.com/share", "Twitter's share endpoint (plain HTTP)"},
+    {shareTwitterUrl, "https://twitter.com/share", "Twitter's share endpoint"},
+    {shareShortLink, "",
+     "the short link of the game's page shared on Twitter; empty: the page itself"},
     {analyticsAccountId, "UA-00000000-1", "the analytics account id written with every record"},
     {analyticsCollectorUrl, "", "where analytics records are also posted; empty: nowhere"},
     {fontDir, "", "the folder of the game's fonts; empty: the system's"},
