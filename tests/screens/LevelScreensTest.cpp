@@ -157,12 +157,9 @@ TEST_F(LevelScreensTest, TheColleagueDrawTakesTheDeskAtTheRandomNumberTimesFour)
 TEST_F(LevelScreensTest, TheManagersCallMovesToTheDrawnDeskAndStaysPutBeforeAnyDraw) {
     auto screen = make<GameLvl3Screen>("GameLvl3Screen");
     ASSERT_TRUE(screen);
-    // The call indicator as the level places it: a 96 x 108 badge.
-    auto call = std::make_shared<Container>();
-    call->name = "managerCall";
-    call->x = 11;
-    call->y = 22;
-    screen->addChild(call);
+    auto call = screen->getChildByName("managerCall");
+    ASSERT_TRUE(call);
+    const float callX = call->x, callY = call->y;
     auto sensor = screen->getChildByName("managerQ");
     ASSERT_TRUE(sensor);
     const float sensorX = sensor->x, sensorY = sensor->y;
@@ -170,8 +167,8 @@ TEST_F(LevelScreensTest, TheManagersCallMovesToTheDrawnDeskAndStaysPutBeforeAnyD
     screen->changeTriggerPosition();
     EXPECT_EQ(sensor->x, sensorX);
     EXPECT_EQ(sensor->y, sensorY);
-    EXPECT_EQ(call->x, 11);
-    EXPECT_EQ(call->y, 22);
+    EXPECT_EQ(call->x, callX);
+    EXPECT_EQ(call->y, callY);
 
     ScriptedRandom random({0.6});
     screen->useRandom(&random);
@@ -182,9 +179,8 @@ TEST_F(LevelScreensTest, TheManagersCallMovesToTheDrawnDeskAndStaysPutBeforeAnyD
     const float deskW = static_cast<int>(desk.width), deskH = static_cast<int>(desk.height);
     EXPECT_FLOAT_EQ(sensor->x + sensor->width() / 2, deskX + deskW / 2);
     EXPECT_FLOAT_EQ(sensor->y + sensor->height() / 2, deskY + deskH / 2);
-    // An empty indicator has no size: its corner goes to the centre, 20 units higher.
-    EXPECT_FLOAT_EQ(call->x, deskX + deskW / 2);
-    EXPECT_FLOAT_EQ(call->y, deskY + deskH / 2 - GameLvl3Screen::kCallLift);
+    EXPECT_FLOAT_EQ(call->x + call->width() / 2, deskX + deskW / 2);
+    EXPECT_FLOAT_EQ(call->y + call->height() / 2, deskY + deskH / 2 - GameLvl3Screen::kCallLift);
 }
 
 TEST_F(LevelScreensTest, TheNamePlateCutsNamesLongerThanSixteenCharacters) {
