@@ -17,7 +17,7 @@ add_custom_target(tribolan_icon ALL DEPENDS ${TRIBOLAN_ICON_PNG})
 set(game_share ${CMAKE_INSTALL_DATADIR}/tribolan)
 install(TARGETS tribolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${game_share}/assets COMPONENT game
-  PATTERN "*.md" EXCLUDE)
+  PATTERN "*.md" EXCLUDE PATTERN "*.abc" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/storage/patches/ DESTINATION ${game_share}/patches
   COMPONENT game FILES_MATCHING PATTERN "*.sql")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.tribolan.Tribolan.desktop

@@ -13,6 +13,7 @@ cmake --install "$build" --prefix "$prefix/usr" --component game >/dev/null
 cmake --install "$build" --prefix "$prefix/usr" --component server >/dev/null
 
 for f in bin/tribolan share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
+         share/tribolan/assets/sounds/BgHome.ogg share/tribolan/assets/sounds/CREDITS.txt \
          share/applications/org.tribolan.Tribolan.desktop share/icons/hicolor/scalable/apps/tribolan.svg \
          share/icons/hicolor/256x256/apps/tribolan.png share/metainfo/org.tribolan.Tribolan.metainfo.xml \
          bin/tribolan-server share/tribolan-server/content/categories.json; do
