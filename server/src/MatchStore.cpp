@@ -1,5 +1,7 @@
 #include "MatchStore.h"
 
+#include "LevelRise.h"
+
 #include <algorithm>
 #include <set>
 
@@ -81,7 +83,7 @@ MatchRecord MatchStore::openMatch(const MatchUpload& upload,
     match.points = newGameBonus_;
     match.bonus = newGameBonus_;
     match.level = playedLevel(upload.level);
-    match.characterSex = upload.isMan ? "M" : "F";
+    match.characterSex.assign(1, upload.isMan ? 'M' : 'F');
     match.start = nowText;
     if (previous) match.continuesFrom = previous->id;
     db_.prepare(
@@ -102,65 +104,73 @@ MatchRecord MatchStore::openMatch(const MatchUpload& upload,
 
 void MatchStore::applyAnswers(MatchRecord& match, const MatchUpload& upload,
                               const GameSettings& settings) {
-    long long oldLevel = playedLevel(match.level);
-    long long newLevel = playedLevel(upload.level);
-    for (long long reached = oldLevel + 1; reached <= std::min(newLevel, 4LL); ++reached) {
-        match.points += settings.get("LEVEL" + std::to_string(reached) + "_VAL");
-    }
-    if (newLevel != oldLevel) match.pointsOnLevel = 0;
-    match.level = upload.level;
-
+    // The answers come first: the game offers a rise only once their points are in.
+    std::vector<ScoredRoot> scored;
     std::set<long long> seenInUpload;
     for (const UploadedRoot& root : upload.roots) {
         if (!seenInUpload.insert(root.idRoot).second) continue;
-        std::optional<std::set<long long>> stepIds = questions_.stepIdsOfRoot(root.idRoot);
-        if (!stepIds) continue;
-
-        SqlStatement recorded =
-            db_.prepare("SELECT 1 FROM MATCH_ROOT WHERE ID_MATCH = ?1 AND ID_ROOT = ?2");
-        recorded.bind(1, match.id).bind(2, root.idRoot);
-        if (recorded.step()) {
-            db_.prepare(
-                   "UPDATE MATCH_ROOT SET LIKE_VALUE = ?3 WHERE ID_MATCH = ?1 AND ID_ROOT = ?2")
-                .bind(1, match.id)
-                .bind(2, root.idRoot)
-                .bind(3, root.like)
-                .run();
-            continue;
-        }
-
-        long long points =
-            settings.get(root.correct ? "FIRST_ANS_CORR_VAL" : "FIRST_ANS_WRONG_VAL");
-        bool everyStepRight = true;
-        std::set<long long> seenSteps;
-        for (const UploadedStep& step : root.steps) {
-            if (!stepIds->contains(step.idStep) || !seenSteps.insert(step.idStep).second) continue;
-            db_.prepare("INSERT OR IGNORE INTO MATCH_STEP (ID_MATCH, ID_STEP, ID_ROOT, CORRECT) "
-                        "VALUES (?1, ?2, ?3, ?4)")
-                .bind(1, match.id)
-                .bind(2, step.idStep)
-                .bind(3, root.idRoot)
-                .bind(4, step.correct)
-                .run();
-            points += settings.get(step.correct ? "SEC_ANS_CORR_VAL" : "SEC_ANS_WRONG_VAL");
-            everyStepRight = everyStepRight && step.correct;
-        }
-        db_.prepare("INSERT INTO MATCH_ROOT (ID_MATCH, ID_ROOT, CORRECT, LIKE_VALUE, LEVEL) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5)")
-            .bind(1, match.id)
-            .bind(2, root.idRoot)
-            .bind(3, root.correct)
-            .bind(4, root.like)
-            .bind(5, root.level)
-            .run();
-        match.points += points;
-        if (playedLevel(root.level) == newLevel) match.pointsOnLevel += points;
-        if (root.correct && everyStepRight) {
-            ++match.correct;
-        } else {
-            ++match.incorrect;
+        if (auto points = recordRoot(match, root, settings)) {
+            scored.push_back({playedLevel(root.level), *points});
+            match.points += *points;
         }
     }
+    const long long oldLevel = playedLevel(match.level);
+    LevelRiseResult rise =
+        LevelRise::apply(oldLevel, upload.level, match.points - match.bonus, settings);
+    match.points += rise.bonus;
+    match.level = rise.level;
+    if (rise.level != oldLevel) match.pointsOnLevel = 0;
+    for (const ScoredRoot& root : scored) {
+        if (root.level == rise.level) match.pointsOnLevel += root.points;
+    }
+}
+
+std::optional<long long> MatchStore::recordRoot(MatchRecord& match, const UploadedRoot& root,
+                                                const GameSettings& settings) {
+    std::optional<std::set<long long>> stepIds = questions_.stepIdsOfRoot(root.idRoot);
+    if (!stepIds) return std::nullopt;
+
+    SqlStatement recorded =
+        db_.prepare("SELECT 1 FROM MATCH_ROOT WHERE ID_MATCH = ?1 AND ID_ROOT = ?2");
+    recorded.bind(1, match.id).bind(2, root.idRoot);
+    if (recorded.step()) {
+        db_.prepare("UPDATE MATCH_ROOT SET LIKE_VALUE = ?3 WHERE ID_MATCH = ?1 AND ID_ROOT = ?2")
+            .bind(1, match.id)
+            .bind(2, root.idRoot)
+            .bind(3, root.like)
+            .run();
+        return std::nullopt;
+    }
+
+    long long points = settings.get(root.correct ? "FIRST_ANS_CORR_VAL" : "FIRST_ANS_WRONG_VAL");
+    bool everyStepRight = true;
+    std::set<long long> seenSteps;
+    for (const UploadedStep& step : root.steps) {
+        if (!stepIds->contains(step.idStep) || !seenSteps.insert(step.idStep).second) continue;
+        db_.prepare("INSERT OR IGNORE INTO MATCH_STEP (ID_MATCH, ID_STEP, ID_ROOT, CORRECT) "
+                    "VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, match.id)
+            .bind(2, step.idStep)
+            .bind(3, root.idRoot)
+            .bind(4, step.correct)
+            .run();
+        points += settings.get(step.correct ? "SEC_ANS_CORR_VAL" : "SEC_ANS_WRONG_VAL");
+        everyStepRight = everyStepRight && step.correct;
+    }
+    db_.prepare("INSERT INTO MATCH_ROOT (ID_MATCH, ID_ROOT, CORRECT, LIKE_VALUE, LEVEL) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)")
+        .bind(1, match.id)
+        .bind(2, root.idRoot)
+        .bind(3, root.correct)
+        .bind(4, root.like)
+        .bind(5, root.level)
+        .run();
+    if (root.correct && everyStepRight) {
+        ++match.correct;
+    } else {
+        ++match.incorrect;
+    }
+    return points;
 }
 
 void MatchStore::save(const MatchRecord& match) {

@@ -10,10 +10,10 @@
 //    match: a root already recorded only updates its like value. A new root scores
 //    FIRST_ANS_CORR_VAL or FIRST_ANS_WRONG_VAL, each of its steps SEC_ANS_CORR_VAL or
 //    SEC_ANS_WRONG_VAL; the case is won when the root and every uploaded step are right,
-//    lost otherwise. Unknown roots, and steps not of their root, are skipped. The match's
-//    level becomes the uploaded level; a rise adds LEVEL2_VAL, LEVEL3_VAL, LEVEL4_VAL for
-//    each level reached, as the game does when the player accepts it, and starts
-//    POINTS_ON_LVL again from 0; POINTS_ON_LVL sums the points of roots of the current level.
+//    lost otherwise. Unknown roots, and steps not of their root, are skipped. Then the level
+//    rises towards the uploaded one by the LevelRise rule (never down; each rise only at its
+//    threshold, paid once); a rise starts POINTS_ON_LVL again from 0; POINTS_ON_LVL sums the
+//    points of roots of the current level.
 //  - any other matchId (stale, from another installation): nothing is applied.
 // In every case the reply is the state of the current match.
 
@@ -80,7 +80,14 @@ public:
 private:
     MatchRecord openMatch(const MatchUpload& upload, const std::optional<MatchRecord>& previous,
                           const ServerDate& now);
+    struct ScoredRoot {
+        long long level = 1;
+        long long points = 0;
+    };
     void applyAnswers(MatchRecord& match, const MatchUpload& upload, const GameSettings& settings);
+    /// Records a root not yet in the match; its points, or none when it is not counted.
+    std::optional<long long> recordRoot(MatchRecord& match, const UploadedRoot& root,
+                                        const GameSettings& settings);
     void save(const MatchRecord& match);
     std::vector<long long> answeredRoots(long long matchId) const;
 

@@ -16,28 +16,15 @@
 #include "QuestionStore.h"
 #include "Routes.h"
 #include "ServerDatabase.h"
+#include "ServerHttp.h"
 #include "SocialProfiles.h"
 
-#include <httplib.h>
-
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace tribolan::server {
 namespace {
-
-// Request paths are written with control characters replaced, so a request cannot forge lines.
-std::string printablePath(const std::string& path) {
-    std::string out;
-    for (char c : path.substr(0, 300)) {
-        auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
-    }
-    return out;
-}
 
 ServerLog standardErrorLog() {
     auto mutex = std::make_shared<std::mutex>();
@@ -46,6 +33,18 @@ ServerLog standardErrorLog() {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     };
+}
+
+ServerHttpSettings httpSettings(const ReferenceServerConfig& config) {
+    ServerHttpSettings settings;
+    settings.host = config.host;
+    settings.port = config.port;
+    settings.workers = config.workers;
+    settings.maxBody = Routes::kMaxBody;
+    settings.log = config.log;
+    settings.logRequests = config.logRequests;
+    settings.requestObserver = config.requestObserver;
+    return settings;
 }
 
 } // namespace
@@ -63,9 +62,8 @@ struct ReferenceServer::Parts {
     std::unique_ptr<DocsEndpoint> docs;
     std::unique_ptr<FakeFacebook> facebook;
     std::unique_ptr<FakeGoogle> google;
-    httplib::Server http;
+    std::unique_ptr<ServerHttp> http;
     std::unique_ptr<Routes> routes;
-    std::thread thread;
     int port = 0;
 };
 
@@ -104,19 +102,11 @@ void ReferenceServer::start() {
     ContentSeeder seeder(*parts->database, *parts->questions, *parts->accounts);
     config_.log(seeder.seed(content, config_.clock()));
 
-    httplib::Server& http = parts->http;
-    if (config_.port == 0) {
-        parts->port = http.bind_to_any_port(config_.host);
-    } else {
-        parts->port = http.bind_to_port(config_.host, config_.port) ? config_.port : -1;
-    }
-    if (parts->port <= 0) {
-        throw std::runtime_error("cannot listen on " + config_.host + ":" +
-                                 std::to_string(config_.port));
-    }
+    parts->http = std::make_unique<ServerHttp>(httpSettings(config_));
+    parts->port = parts->http->bind();
 
     parts->address = std::make_unique<PublicAddress>(config_.publicUrl, config_.host, parts->port);
-    parts->routes = std::make_unique<Routes>(http, config_.log);
+    parts->routes = std::make_unique<Routes>(parts->http->server(), config_.log);
     parts->auth = std::make_unique<AuthEndpoints>(*parts->accounts, parts->profiles);
     parts->questionEndpoints = std::make_unique<QuestionEndpoints>(
         *parts->questions, *parts->matches, *parts->accounts, *parts->address);
@@ -132,55 +122,13 @@ void ReferenceServer::start() {
     parts->facebook->registerRoutes(*parts->routes);
     parts->google->registerRoutes(*parts->routes);
 
-    // Whatever no route answered (unknown endpoints, wrong methods) gets a JSON error too.
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& response) {
-            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            std::string message = response.status == 404 ? "no such endpoint" : "request refused";
-            HttpReply::error(response, response.status, message);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_exception_handler([log = config_.log](const httplib::Request& request,
-                                                   httplib::Response& response,
-                                                   const std::exception_ptr& exception) {
-        try {
-            if (exception) std::rethrow_exception(exception);
-        } catch (const std::exception& caught) {
-            log("error: " + printablePath(request.path) + ": " + caught.what());
-        } catch (...) {
-            log("error: " + printablePath(request.path));
-        }
-        HttpReply::error(response, 500, "internal error");
-    });
-    if (config_.requestObserver) {
-        http.set_pre_routing_handler([observe = config_.requestObserver](
-                                         const httplib::Request& request, httplib::Response&) {
-            observe(request.method, printablePath(request.path));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    }
-    if (config_.logRequests) {
-        http.set_logger([log = config_.log](const httplib::Request& request,
-                                            const httplib::Response& response) {
-            log(request.method + " " + printablePath(request.path) + " " +
-                std::to_string(response.status));
-        });
-    }
-    http.set_payload_max_length(Routes::kMaxBody);
-    http.set_read_timeout(30);
-    http.set_write_timeout(30);
-
-    parts->thread = std::thread([&http] { http.listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs, so wait for it here.
-    while (!http.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    parts->http->run();
     parts_ = std::move(parts);
 }
 
 void ReferenceServer::stop() {
     if (!parts_) return;
-    parts_->http.stop();
-    if (parts_->thread.joinable()) parts_->thread.join();
+    parts_->http->stop();
     parts_.reset();
 }
 

@@ -9,6 +9,7 @@ ReferenceServerConfig ReferenceServerConfig::fromOptions(const ServerOptions& op
     config.dataDir = options.dataDir;
     config.contentDir = options.contentDir;
     config.generate = options.generate;
+    config.workers = static_cast<std::size_t>(options.workers);
     config.googleClientSecret = options.googleClientSecret;
     config.publicUrl = options.publicUrl;
     return config;

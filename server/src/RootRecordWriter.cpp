@@ -20,6 +20,12 @@ json date(const std::optional<std::string>& stored) {
     return parsed ? json(parsed->toReplyForm()) : json(nullptr);
 }
 
+// Content files name the right accept decision as authors count, 1 or 2; the game reads 0 as
+// the first answer and 1 as the second.
+int servedDecision(int contentAnswer) {
+    return contentAnswer - 1;
+}
+
 json result(std::optional<bool> correct) {
     return correct ? json(*correct ? 1 : 0) : json(nullptr);
 }
@@ -73,7 +79,7 @@ json RootRecordWriter::write(const std::vector<RootRow>& roots, const AnswerMark
                         {"ANSWER_1", root.answer1},
                         {"ANSWER_2", root.answer2},
                         {"ID_CATEGORY", root.categoryId},
-                        {"CORRECT_ANSWER", root.correctAnswer},
+                        {"CORRECT_ANSWER", servedDecision(root.correctAnswer)},
                         {"TITLE", root.title},
                         {"ID_NEXT_STEP", root.nextStepId},
                         {"ANSWERED", answered != answers.roots.end()},

@@ -74,6 +74,8 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.contentDir = requireNonEmpty(option, value());
         } else if (option == "--generate") {
             options.generate = parseInteger(option, value(), 0, kMaxGenerate, "a number of cases");
+        } else if (option == "--workers") {
+            options.workers = parseInteger(option, value(), 1, kMaxWorkers, "a number of workers");
         } else if (option == "--google-client-secret") {
             options.googleClientSecret = requireNonEmpty(option, value());
         } else if (option == "--public-url") {
@@ -104,6 +106,7 @@ std::string ServerOptions::usage() {
            defaultContentDir().string() +
            ")\n"
            "  --generate N                 add N synthetic cases for load tests\n"
+           "  --workers N                  requests served at the same time (default 64)\n"
            "  --google-client-secret TEXT  secret the stand-in Google token endpoint expects\n"
            "                               (default tribolan-local-secret)\n"
            "  --public-url URL             the server's public base address, ending in /tribolan,\n"

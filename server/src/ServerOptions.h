@@ -6,6 +6,7 @@
 //   --data-dir DIR               folder of the server's SQLite file (created if missing)
 //   --content DIR                content folder (default: the sources' server/content)
 //   --generate N                 add N synthetic cases for load tests
+//   --workers N                  requests served at the same time (default 64)
 //   --google-client-secret TEXT  client secret the fake Google token endpoint expects
 //   --public-url URL             the public base address ending in /tribolan (behind a proxy),
 //                                used for reference URLs (default: built from each request's
@@ -33,12 +34,15 @@ struct ServerOptions {
     std::filesystem::path dataDir = "tribolan-server-data";
     std::filesystem::path contentDir;
     int generate = 0;
+    int workers = 64;
     std::string googleClientSecret = "tribolan-local-secret";
     std::string publicUrl;
     bool help = false;
 
     /// The largest --generate accepted.
     static constexpr int kMaxGenerate = 1'000'000;
+    /// The largest --workers accepted.
+    static constexpr int kMaxWorkers = 1024;
 
     /// Parses the arguments after the program name. Throws ServerOptionsError.
     static ServerOptions parse(const std::vector<std::string>& arguments);

@@ -122,15 +122,32 @@ TEST_F(MatchTest, AStaleMatchIdAppliesNothing) {
     EXPECT_EQ(state["ROOTS"], json::array());
 }
 
-TEST_F(MatchTest, ALevelRiseAddsTheLevelValueAndRestartsThePointsOnTheLevel) {
+TEST_F(MatchTest, ALevelRiseIsPaidOnceAtItsThresholdAndTheLevelNeverFalls) {
+    // Thresholds the fixture's three cases can reach: level 2 at 300 points, level 3 at 900.
+    harness.stop();
+    testing::writeFile(harness.contentDir() / "settings.json",
+                       R"({"LEVEL2_VAL": -100, "LEVEL3_VAL": 600, "MIN_LEVEL2_VAL": 300,
+                           "MIN_LEVEL3_VAL": 900})");
+    harness.start();
     long long match = newGame(ana);
-    upload(ana, match, kThreeCases);
     json state = upload(ana, match, "{questions:[]}", 2);
+    EXPECT_EQ(state["PLAYER_LEVEL"], 1) << "below the threshold";
+    EXPECT_EQ(state["TOTAL_POINTS"], 50);
+
+    upload(ana, match, kThreeCases); // 400 points of the player's own
+    EXPECT_EQ(getMatch(ana, match)["POINTS_ON_LVL"], 270);
+    state = upload(ana, match, "{questions:[]}", 2);
     EXPECT_EQ(state["PLAYER_LEVEL"], 2);
     EXPECT_EQ(state["TOTAL_POINTS"], 450 - 100); // LEVEL2_VAL
     EXPECT_EQ(getMatch(ana, match)["POINTS_ON_LVL"], 0);
-    state = upload(ana, match, "{questions:[]}", 3);
-    EXPECT_EQ(state["TOTAL_POINTS"], 350 + 600); // LEVEL3_VAL
+
+    // Going down and up again, or asking for level 3 below its threshold, pays nothing.
+    for (int level : {1, 2, 1, 2, 3}) {
+        state = upload(ana, match, "{questions:[]}", level);
+        EXPECT_EQ(state["PLAYER_LEVEL"], 2) << level;
+        EXPECT_EQ(state["TOTAL_POINTS"], 350) << level;
+    }
+    EXPECT_EQ(getMatch(ana, match)["PLAYER_LEVEL"], 2);
 }
 
 TEST_F(MatchTest, ContFromMatchTellsWhetherTheGamesMatchIsTheCurrentOne) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace tribolan::server {
@@ -56,6 +57,21 @@ TEST_F(QuestionSyncTest, SendsOnlyQuestionsInsertedOrEditedStrictlyAfterTheDate)
     json withBlank = harness.get("FetchQuestionRoot", {{"player_id", std::to_string(player)},
                                                        {"date", "1/1/2020 9:59:59 AM"}});
     EXPECT_EQ(withBlank.size(), 3u);
+}
+
+TEST_F(QuestionSyncTest, TheAcceptDecisionIsServedAsTheGameReadsIt) {
+    // The fixture's case 1 names its first answer right (1), case 2 its second (2).
+    json roots = changedSince(kFirstStart.plusSeconds(-1));
+    std::map<long long, json> decisions;
+    for (const json& root : roots)
+        decisions[root["ID"].get<long long>()] = root["CORRECT_ANSWER"];
+    EXPECT_EQ(decisions[1], 0);
+    EXPECT_EQ(decisions[2], 1);
+    json social =
+        harness.get("UpdateQuestionsSocial",
+                    {{"roots", "[]"}, {"date", kFirstStart.plusSeconds(-1).toRequestForm()}});
+    for (const json& root : social)
+        EXPECT_EQ(root["CORRECT_ANSWER"], decisions[root["ID"].get<long long>()]);
 }
 
 TEST_F(QuestionSyncTest, ReseedingSendsTheChangedCaseAgainWithItsNewEditDate) {

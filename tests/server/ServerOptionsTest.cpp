@@ -19,12 +19,13 @@ TEST(ServerOptions, ReadsEveryOptionInBothForms) {
     ServerOptions options = ServerOptions::parse(
         {"--host", "0.0.0.0", "--port=0", "--data-dir", "/tmp/d", "--content=/tmp/c", "--generate",
          "500", "--google-client-secret", "s3cret", "--public-url",
-         "https://jogo.example.org/tribolan/", "--help"});
+         "https://jogo.example.org/tribolan/", "--workers=8", "--help"});
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.dataDir, "/tmp/d");
     EXPECT_EQ(options.contentDir, "/tmp/c");
     EXPECT_EQ(options.generate, 500);
+    EXPECT_EQ(options.workers, 8);
     EXPECT_EQ(options.googleClientSecret, "s3cret");
     EXPECT_EQ(options.publicUrl, "https://jogo.example.org/tribolan");
     EXPECT_TRUE(options.help);
@@ -40,6 +41,7 @@ TEST(ServerOptions, RefusesUnknownOptionsAndBadValues) {
                                                        {"--port="},
                                                        {"--generate", "-3"},
                                                        {"--generate", "many"},
+                                                       {"--workers", "0"},
                                                        {"--host", ""},
                                                        {"--data-dir="},
                                                        {"--public-url", "ftp://x"},
@@ -52,7 +54,7 @@ TEST(ServerOptions, RefusesUnknownOptionsAndBadValues) {
 TEST(ServerOptions, UsageNamesEveryOption) {
     std::string usage = ServerOptions::usage();
     for (const char* option : {"--host", "--port", "--data-dir", "--content", "--generate",
-                               "--google-client-secret", "--public-url", "--help"}) {
+                               "--workers", "--google-client-secret", "--public-url", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

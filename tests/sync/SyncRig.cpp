@@ -37,6 +37,13 @@ nlohmann::json accounts() {
     return list;
 }
 
+server::ServerHttpSettings relaySettings() {
+    server::ServerHttpSettings settings;
+    settings.logRequests = false;
+    settings.jsonErrors = false;
+    return settings;
+}
+
 } // namespace
 
 std::string RelayedRequest::param(const std::string& key) const {
@@ -44,12 +51,14 @@ std::string RelayedRequest::param(const std::string& key) const {
     return it == params.end() ? std::string() : it->second;
 }
 
-RecordingRelay::RecordingRelay(int upstreamPort) : upstreamPort_(upstreamPort) {
-    server_.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+RecordingRelay::RecordingRelay(int upstreamPort)
+    : upstreamPort_(upstreamPort), http_(relaySettings()) {
+    httplib::Server& server = http_.server();
+    server.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, "", response);
     });
-    server_.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response,
-                                 const httplib::ContentReader& reader) {
+    server.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& reader) {
         std::string body;
         reader([&](const char* data, size_t length) {
             body.append(data, length);
@@ -57,9 +66,8 @@ RecordingRelay::RecordingRelay(int upstreamPort) : upstreamPort_(upstreamPort) {
         });
         handle(request, body, response);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("relay: no loopback port");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    port_ = http_.bind();
+    http_.run();
 }
 
 RecordingRelay::~RecordingRelay() {
@@ -67,8 +75,7 @@ RecordingRelay::~RecordingRelay() {
 }
 
 void RecordingRelay::stop() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
+    http_.stop();
 }
 
 std::string RecordingRelay::baseUrl() const {

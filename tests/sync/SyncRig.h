@@ -5,6 +5,7 @@
 // every request the server received and answer some endpoints itself, and offers the
 // database, shell and players the synchroniser needs.
 
+#include "ServerHttp.h"
 #include "platform/db/DbRow.h"
 #include "platform/db/Statement.h"
 #include "support/GameHarness.h"
@@ -74,8 +75,8 @@ private:
                 httplib::Response& response);
 
     int upstreamPort_;
-    httplib::Server server_;
-    std::thread thread_;
+    // Closes kept-alive connections when stopped, so stop() does not wait for them.
+    server::ServerHttp http_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<RelayedRequest> seen_;

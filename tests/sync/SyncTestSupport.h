@@ -3,6 +3,7 @@
 // records every request it receives, bounded waits for replies, a closed port for
 // refused connections, a time-zone override and the reset of the class-wide state.
 
+#include "ServerHttp.h"
 #include "core/Singleton.h"
 #include "platform/log/TraceLog.h"
 #include "platform/net/HttpClient.h"
@@ -99,21 +100,13 @@ public:
             res.status = reply.status;
             res.set_content(reply.body, reply.contentType.c_str());
         };
-        server_.Get(R"(.*)", route);
-        server_.Post(R"(.*)", route);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) throw std::runtime_error("fake server: cannot bind a loopback port");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() only reaches a server that is already in its accept loop.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        http_.server().Get(R"(.*)", route);
+        http_.server().Post(R"(.*)", route);
+        port_ = http_.bind();
+        http_.run();
     }
 
-    ~FakeGameServer() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
+    ~FakeGameServer() { http_.stop(); }
 
     FakeGameServer(const FakeGameServer&) = delete;
     FakeGameServer& operator=(const FakeGameServer&) = delete;
@@ -153,8 +146,15 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
+    static server::ServerHttpSettings settings() {
+        server::ServerHttpSettings settings;
+        settings.logRequests = false;
+        settings.jsonErrors = false;
+        return settings;
+    }
+
+    // Closes kept-alive connections when it goes, so its end does not wait for them.
+    server::ServerHttp http_{settings()};
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<ReceivedRequest> received_;
