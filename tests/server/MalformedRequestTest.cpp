@@ -153,11 +153,15 @@ TEST_F(MalformedRequestTest, TheRequestLogHasMethodPathAndStatusOnly) {
     // may come a moment after the reply: wait for it (bounded).
     const std::string uploadLine =
         "POST /tribolan/DataRequests/WebService.asmx/UpdateQuestionsInfo 200";
+    // Each line comes after its own reply, so under load they may come in any order.
+    const std::string loginLine = "GET /tribolan/DataRequests/WebService.asmx/ValdoriaAuth 200";
+    auto complete = [&](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), loginLine) == 3 &&
+               std::find(lines.begin(), lines.end(), uploadLine) != lines.end();
+    };
     std::vector<std::string> lines = harness.logLines();
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         std::find(lines.begin(), lines.end(), uploadLine) == lines.end() &&
-         std::chrono::steady_clock::now() < until;
-         lines = harness.logLines())
+         !complete(lines) && std::chrono::steady_clock::now() < until; lines = harness.logLines())
         std::this_thread::yield();
     int loginLines = 0;
     for (const std::string& line : lines) {
@@ -165,7 +169,7 @@ TEST_F(MalformedRequestTest, TheRequestLogHasMethodPathAndStatusOnly) {
         EXPECT_EQ(line.find("errada-secreta"), std::string::npos) << line;
         EXPECT_EQ(line.find('?'), std::string::npos) << line;
         EXPECT_EQ(line.find("questions"), std::string::npos) << line;
-        if (line == "GET /tribolan/DataRequests/WebService.asmx/ValdoriaAuth 200") ++loginLines;
+        if (line == loginLine) ++loginLines;
     }
     EXPECT_EQ(loginLines, 3); // the fixture's login and the two above
     EXPECT_NE(std::find(lines.begin(), lines.end(), uploadLine), lines.end());
