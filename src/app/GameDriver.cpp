@@ -33,8 +33,15 @@ bool isWithin(const DisplayObject* object, const DisplayObject* ancestor) {
 } // namespace
 
 DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error) const {
+    Lookup ignored;
+    return find(path, error, ignored);
+}
+
+DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error,
+                                  Lookup& outcome) const {
     DisplayObjectPtr current = app_.stage().shared_from_this();
     auto names = InstancePath::split(path);
+    outcome = Lookup::Nothing;
     if (names.empty()) {
         error = "empty path";
         return nullptr;
@@ -50,10 +57,12 @@ DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error) c
         if (found.size() > 1) {
             error = "\"" + path + "\" names " + std::to_string(found.size()) + " objects (\"" +
                     name + "\" is ambiguous)";
+            outcome = Lookup::Ambiguous;
             return nullptr;
         }
         current = found.front();
     }
+    outcome = Lookup::Found;
     return current;
 }
 

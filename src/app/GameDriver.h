@@ -25,8 +25,13 @@ public:
 
     explicit GameDriver(GameApp& app) : app_(app) {}
 
+    /// What a path named.
+    enum class Lookup { Found, Nothing, Ambiguous };
+
     /// The one object at the path; nullptr with the reason otherwise.
     DisplayObjectPtr find(const std::string& path, std::string& error) const;
+    /// The same, telling whether the path named nothing or more than one object.
+    DisplayObjectPtr find(const std::string& path, std::string& error, Lookup& outcome) const;
 
     /// A press and release on the middle of the object, then one frame. Fails when the
     /// object is hidden or something else lies on top of it.

@@ -2,176 +2,129 @@
 
 #include "app/GameApp.h"
 #include "app/GameDriver.h"
-#include "core/SessionStateJson.h"
-#include "core/Singleton.h"
-#include "platform/display/TextField.h"
+#include "app/ScriptText.h"
 
-#include <nlohmann/json.hpp>
-
-#include <charconv>
-#include <fstream>
 #include <istream>
-#include <sstream>
 
 namespace tribolan {
 namespace {
 
-// Splits "cmd a b rest of line" into the command, `words` leading words and the rest.
-struct Parsed {
-    std::string command;
-    std::vector<std::string> words;
-    std::string rest;
-};
-
-Parsed parse(const std::string& line, size_t words) {
-    Parsed p;
-    std::istringstream in(line);
-    in >> p.command;
-    for (size_t i = 0; i < words; ++i) {
-        std::string w;
-        if (in >> w) p.words.push_back(w);
-    }
-    std::getline(in, p.rest);
-    size_t start = p.rest.find_first_not_of(" \t");
-    p.rest = start == std::string::npos ? "" : p.rest.substr(start);
-    while (!p.rest.empty() && (p.rest.back() == '\r' || p.rest.back() == ' '))
-        p.rest.pop_back();
-    return p;
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-bool needs(const Parsed& p, size_t words, bool rest, std::string& error) {
-    if (p.words.size() < words || (rest && p.rest.empty())) {
-        error = "\"" + p.command + "\" needs more arguments";
-        return false;
-    }
-    return true;
+size_t skipBlanks(const std::string& s, size_t at) {
+    while (at < s.size() && isBlank(s[at]))
+        ++at;
+    return at;
+}
+
+// The next word from `at` on (blanks before it skipped); `at` moves past it.
+std::string nextWord(const std::string& s, size_t& at) {
+    at = skipBlanks(s, at);
+    const size_t start = at;
+    while (at < s.size() && !isBlank(s[at]))
+        ++at;
+    return s.substr(start, at - start);
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t start = skipBlanks(s, 0);
+    size_t end = s.size();
+    while (end > start && isBlank(s[end - 1]))
+        --end;
+    return s.substr(start, end - start);
+}
+
+const ScriptCommand* commandNamed(const std::string& name) {
+    for (const auto& command : scriptCommands())
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+std::string usageOf(const ScriptCommand& command) {
+    return "\"" + std::string(command.name) +
+           (command.usage.empty() ? "\" takes no argument"
+                                  : " " + std::string(command.usage) + "\"");
 }
 
 } // namespace
 
-bool ScriptRunner::run(std::istream& script, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        std::string trimmed = line;
-        size_t start = trimmed.find_first_not_of(" \t");
-        if (start == std::string::npos || trimmed[start] == '#') continue;
-        std::string reason;
-        if (!runLine(trimmed.substr(start), reason)) {
-            error = "line " + std::to_string(number) + ": " + line + "\n  " + reason;
+bool ScriptRunner::parseLine(const std::string& line, const ScriptCommand*& command,
+                             ScriptCall& call, std::string& error) {
+    size_t at = 0;
+    const std::string name = nextWord(line, at);
+    command = commandNamed(name);
+    if (!command) {
+        error = "unknown command \"" + name + "\"";
+        return false;
+    }
+    call = {};
+    for (size_t i = 0; i < command->words; ++i) {
+        call.words.push_back(nextWord(line, at));
+        if (call.words.back().empty()) {
+            error = "too few arguments: " + usageOf(*command);
             return false;
         }
+    }
+    const std::string rest = at < line.size() ? line.substr(at) : "";
+    using Text = ScriptCommand::Text;
+    if (command->text == Text::Exact) {
+        // The one blank after the words ends them; the text is all the rest, as written.
+        auto text = ScriptText::unescape(rest.empty() ? rest : rest.substr(1), error);
+        if (!text) return false;
+        call.text = *text;
+    } else {
+        call.text = trimmed(rest);
+        if (command->text == Text::None && !call.text.empty()) {
+            error = "too many arguments: " + usageOf(*command);
+            return false;
+        }
+        if (command->text == Text::Required && call.text.empty()) {
+            error = "too few arguments: " + usageOf(*command);
+            return false;
+        }
+    }
+    return !command->check || command->check(call, error);
+}
+
+std::string ScriptRunner::quote(const Line& line, const std::string& reason) {
+    return "line " + std::to_string(line.number) + ": " + ScriptText::shown(line.text) + "\n  " +
+           ScriptText::shown(reason, 300);
+}
+
+bool ScriptRunner::read(std::istream& script, std::string& error) {
+    lines_.clear();
+    std::string text;
+    for (int number = 1; std::getline(script, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back(); // a file with CR LF
+        const size_t start = skipBlanks(text, 0);
+        if (start == text.size() || text[start] == '#') continue;
+        Line line{number, text.substr(start), nullptr, {}};
+        std::string reason;
+        if (!parseLine(line.text, line.command, line.call, reason)) {
+            error = quote(line, reason);
+            return false;
+        }
+        lines_.push_back(std::move(line));
+    }
+    if (lines_.empty()) {
+        error = "the script holds no command";
+        return false;
     }
     return true;
 }
 
-bool ScriptRunner::runLine(const std::string& line, std::string& error) {
-    const std::string command = parse(line, 0).command;
-    if (command == "tap" || command == "press" || command == "release") {
-        Parsed p = parse(line, 1);
-        if (!needs(p, 1, false, error)) return false;
-        if (command == "tap") return driver_.tap(p.words[0], error);
-        if (command == "press") return driver_.press(p.words[0], error);
-        return driver_.release(p.words[0], error);
-    }
-    if (command == "key") {
-        Parsed p = parse(line, 1);
-        if (p.words.empty() || p.words[0] != "back") {
-            error = "only \"key back\" is known";
-            return false;
+ScriptRunner::Outcome ScriptRunner::run(std::string& error) {
+    for (const Line& line : lines_) {
+        std::string reason;
+        if (!line.command->run(driver_, line.call, reason)) {
+            error = quote(line, reason);
+            return Outcome::Failed;
         }
-        driver_.keyBack();
-        return true;
+        if (!driver_.app().running()) return Outcome::Ended;
     }
-    if (command == "type") {
-        Parsed p = parse(line, 1);
-        if (!needs(p, 1, false, error)) return false;
-        return driver_.type(p.words[0], p.rest, error);
-    }
-    if (command == "wait") {
-        Parsed p = parse(line, 1);
-        int64_t ms = -1;
-        if (p.words.empty() ||
-            std::from_chars(p.words[0].data(), p.words[0].data() + p.words[0].size(), ms).ec !=
-                std::errc() ||
-            ms < 0) {
-            error = "\"wait\" needs a number of milliseconds";
-            return false;
-        }
-        driver_.advance(ms);
-        return true;
-    }
-    if (command == "wait-net") {
-        if (!driver_.waitNet()) {
-            error = "requests still in flight after 20 s";
-            return false;
-        }
-        return true;
-    }
-    if (command == "screenshot") {
-        Parsed p = parse(line, 0);
-        if (!needs(p, 0, true, error)) return false;
-        return driver_.app().screenshot(p.rest, error);
-    }
-    if (command == "expect-visible" || command == "expect-hidden") {
-        Parsed p = parse(line, 1);
-        if (!needs(p, 1, false, error)) return false;
-        auto object = driver_.find(p.words[0], error);
-        if (!object) return false;
-        const bool visible = object->visibleOnStage();
-        if (visible != (command == "expect-visible")) {
-            error = "\"" + p.words[0] + "\" is " + (visible ? "visible" : "hidden");
-            return false;
-        }
-        return true;
-    }
-    if (command == "expect-text") {
-        Parsed p = parse(line, 1);
-        if (!needs(p, 1, false, error)) return false;
-        auto field = std::dynamic_pointer_cast<TextField>(driver_.find(p.words[0], error));
-        if (!field) {
-            if (error.empty()) error = "\"" + p.words[0] + "\" is not a text field";
-            return false;
-        }
-        if (field->text() != p.rest) {
-            error =
-                "\"" + p.words[0] + "\" shows \"" + field->text() + "\", not \"" + p.rest + "\"";
-            return false;
-        }
-        return true;
-    }
-    if (command == "expect-state") {
-        Parsed p = parse(line, 1);
-        if (!needs(p, 1, true, error)) return false;
-        std::string value;
-        if (!SessionStateJson::field(Singleton::getInstance(), p.words[0], value)) {
-            error = "the session state has no field \"" + p.words[0] + "\"";
-            return false;
-        }
-        if (value == p.rest) return true;
-        // Numbers and lists compare by value, so that 100 matches a real field's 100.0.
-        const auto actual = nlohmann::json::parse(value, nullptr, false);
-        const auto expected = nlohmann::json::parse(p.rest, nullptr, false);
-        if (!actual.is_discarded() && !expected.is_discarded() && !actual.is_string() &&
-            actual == expected)
-            return true;
-        error = p.words[0] + " is " + value + ", not " + p.rest;
-        return false;
-    }
-    if (command == "dump-state") {
-        Parsed p = parse(line, 0);
-        if (!needs(p, 0, true, error)) return false;
-        std::ofstream out(p.rest);
-        out << SessionStateJson::dump(Singleton::getInstance()) << "\n";
-        if (!out) {
-            error = "cannot write " + p.rest;
-            return false;
-        }
-        return true;
-    }
-    error = "unknown command \"" + command + "\"";
-    return false;
+    return Outcome::Passed;
 }
 
 } // namespace tribolan

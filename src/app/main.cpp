@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -31,24 +32,36 @@ int checkLayouts(GameApp& app) {
     return problems.empty() ? 0 : 1;
 }
 
+// The script is read and checked whole before the game starts: a script that cannot be
+// read or holds a malformed line is bad input (2); a failing line ends the run with 1;
+// every line passing, or the game ending on the player's word ("SIM"), with 0.
 int runScript(GameApp& app, const std::string& file, const std::string& screenshot) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        std::cerr << "tribolan: the script " << file
+                  << (std::filesystem::exists(file, ec) ? " is not a file" : " does not exist")
+                  << "\n";
+        return 2;
+    }
     std::ifstream in(file);
-    if (!in) {
-        std::cerr << "tribolan: cannot read the script " << file << "\n";
+    GameDriver driver(app);
+    ScriptRunner runner(driver);
+    std::string error;
+    if (!in || !runner.read(in, error)) {
+        std::cerr << "tribolan: cannot run the script " << file << ": "
+                  << (error.empty() ? "it cannot be read" : error) << "\n";
         return 2;
     }
     app.startGame();
-    GameDriver driver(app);
     driver.frames(1);
-    ScriptRunner runner(driver);
-    std::string error;
-    bool ok = runner.run(in, error);
-    if (!ok) std::cerr << "tribolan: script failed at " << error << "\n";
+    const ScriptRunner::Outcome outcome = runner.run(error);
+    if (outcome == ScriptRunner::Outcome::Failed)
+        std::cerr << "tribolan: script failed at " << error << "\n";
     if (!screenshot.empty() && !app.screenshot(screenshot, error)) {
         std::cerr << "tribolan: " << error << "\n";
         return 1;
     }
-    return ok ? 0 : 1;
+    return outcome == ScriptRunner::Outcome::Failed ? 1 : 0;
 }
 
 // Frames on the system clock, paced at 30 per second, until the window closes or the

@@ -62,6 +62,9 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
                                "wait 2000\n"
                                "expect-visible LoginScreen/btnLogin\n"
                                "expect-hidden LoginScreen/loading\n"
+                               "expect-text LoginScreen/btnLogin SIA\n"
+                               "expect-setting FIRST_QUESTION_UPDATE false\n"
+                               "expect-absent PopUpClose\n"
                                "tap LoginScreen/btnLogin\n"
                                "type LoginBox/inputName 201400123\n"
                                "type LoginBox/inputPassword direito2014\n"
@@ -98,6 +101,7 @@ struct FailingScript {
     const char* script;      ///< "{after}" stands for a file nothing may write
     const char* failingLine; ///< as the program must quote it
     const char* reason;      ///< part of the explanation
+    int exitCode = 1;        ///< 2: refused before any line ran
 };
 
 void PrintTo(const FailingScript& c, std::ostream* os) {
@@ -106,7 +110,7 @@ void PrintTo(const FailingScript& c, std::ostream* os) {
 
 class FailingScriptTest : public ScriptTest, public ::testing::WithParamInterface<FailingScript> {};
 
-TEST_P(FailingScriptTest, StopsAtTheFailingLineWithExitOne) {
+TEST_P(FailingScriptTest, StopsAtTheFailingLine) {
     const FailingScript c = GetParam();
     const std::string url = startServer();
     std::string script = c.script;
@@ -114,10 +118,10 @@ TEST_P(FailingScriptTest, StopsAtTheFailingLineWithExitOne) {
     for (size_t at; (at = script.find(mark)) != std::string::npos;)
         script.replace(at, mark.size(), (root_ / "after.json").string());
     const RunResult result = runScript(script, url);
-    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_NE(result.output.find(c.failingLine), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
-    // Nothing after the failing line ran.
+    // Nothing after the failing line ran (nothing at all, for a malformed script).
     EXPECT_FALSE(fs::exists(root_ / "after.json"));
 }
 
@@ -128,11 +132,65 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 2: expect-state playerId 5", "playerId is -1, not 5"},
         FailingScript{"PathNamingNothing", "# nothing here\n\nexpect-visible NoSuchPiece\n",
                       "line 3: expect-visible NoSuchPiece", "names nothing"},
-        FailingScript{"UnknownCommand", "wait 10\njump high\ndump-state {after}\n",
-                      "line 2: jump high", "unknown command"},
         FailingScript{"HiddenPiece", "wait 100\nexpect-visible pormelLogo/updatePopup/btRetry\n",
                       "line 2: expect-visible pormelLogo/updatePopup/btRetry", "is hidden"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A script is read whole before the game starts: a malformed line anywhere refuses it
+// with exit 2, and not one line has run.
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, FailingScriptTest,
+    ::testing::Values(FailingScript{"UnknownCommand", "dump-state {after}\njump high\n",
+                                    "line 2: jump high", "unknown command", 2},
+                      FailingScript{"HugeWait", "dump-state {after}\nwait 999999999999\n",
+                                    "line 2: wait 999999999999", "from 0 to 3600000", 2},
+                      FailingScript{"NotANumber", "dump-state {after}\n\nwait 10abc\n",
+                                    "line 3: wait 10abc", "not \"10abc\"", 2},
+                      FailingScript{"TwoNumbers", "dump-state {after}\nwait 10 20\n",
+                                    "line 2: wait 10 20", "too many arguments", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, AScriptThatIsNoFileOrHoldsNothingIsRefused) {
+    fs::create_directories(root_ / "folder");
+    std::ofstream(root_ / "empty.txt") << "";
+    std::ofstream(root_ / "comments.txt") << "# nothing but a comment\n\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "is not a file"},
+        {"absent.txt", "does not exist"},
+        {"empty.txt", "holds no command"},
+        {"comments.txt", "holds no command"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const RunResult result =
+            runWith({"--data-dir", (root_ / "data").string(), "--script", (root_ / name).string()});
+        EXPECT_EQ(result.exitCode, 2) << name << "\n" << result.output;
+        EXPECT_NE(result.output.find(reason), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ScriptTest, LeavingTheGameEndsTheRunWithZero) {
+    const std::string url = startServer();
+    // The line after the leave would fail: it never runs.
+    for (const char* leave : {"tap PopUpClose/btAccept", "key back"}) {
+        const std::string script = std::string("wait 500\nkey back\nexpect-visible PopUpClose\n") +
+                                   leave + "\nexpect-state playerId 99\n";
+        const RunResult result = runScript(script, url);
+        EXPECT_EQ(result.exitCode, 0) << leave << "\n" << result.output;
+    }
+}
+
+TEST_F(ScriptTest, AFailingLineIsQuotedShortWithItsControlBytesEscaped) {
+    const std::string url = startServer();
+    const std::string value = "\x1b[2J" + std::string(600, 'x');
+    const RunResult result = runScript("wait 100\nexpect-state userName " + value + "\n", url);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("line 2: expect-state userName \\x1B[2Jxxx"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos)
+        << "a control byte reached the terminal";
+    EXPECT_EQ(result.output.find(std::string(400, 'x')), std::string::npos) << "not shortened";
+    EXPECT_NE(result.output.find("xxx..."), std::string::npos) << result.output;
+}
 
 } // namespace
 } // namespace tribolan::testing

@@ -1,0 +1,215 @@
+#include "app/GameApp.h"
+#include "app/GameDriver.h"
+#include "app/ScriptCommand.h"
+#include "app/ScriptText.h"
+#include "core/DynamicButton.h"
+#include "core/SessionStateJson.h"
+#include "core/Singleton.h"
+#include "platform/display/Button.h"
+#include "platform/display/TextField.h"
+#include "storage/DbController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <fstream>
+
+namespace tribolan {
+namespace {
+
+// The longest wait one line may ask for: an hour of game time.
+constexpr int64_t kLongestWaitMs = 3'600'000;
+
+bool checkWait(ScriptCall& call, std::string& error) {
+    const std::string& word = call.words[0];
+    int64_t ms = -1;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), ms);
+    if (ec != std::errc() || end != word.data() + word.size() || ms < 0 || ms > kLongestWaitMs) {
+        error = "\"wait\" needs a whole number of milliseconds from 0 to " +
+                std::to_string(kLongestWaitMs) + ", not \"" + word + "\"";
+        return false;
+    }
+    call.number = ms;
+    return true;
+}
+
+bool checkKey(ScriptCall& call, std::string& error) {
+    if (call.words[0] == "back") return true;
+    error = "only \"key back\" is known";
+    return false;
+}
+
+bool checkExpectedJson(ScriptCall& call, std::string&) {
+    // A value that is not JSON is a text: "expect-setting NAME hello".
+    if (nlohmann::json::parse(call.text, nullptr, false).is_discarded())
+        call.text = nlohmann::json(call.text).dump();
+    return true;
+}
+
+bool runPointer(GameDriver& driver, const ScriptCall& call, std::string& error, bool down,
+                bool up) {
+    if (down && up) return driver.tap(call.words[0], error);
+    return down ? driver.press(call.words[0], error) : driver.release(call.words[0], error);
+}
+
+bool expectVisible(GameDriver& driver, const ScriptCall& call, std::string& error, bool wanted) {
+    auto object = driver.find(call.words[0], error);
+    if (!object) return false;
+    const bool visible = object->visibleOnStage();
+    if (visible == wanted) return true;
+    error = "\"" + call.words[0] + "\" is " + (visible ? "visible" : "hidden");
+    return false;
+}
+
+bool expectAbsent(GameDriver& driver, const ScriptCall& call, std::string& error) {
+    GameDriver::Lookup outcome;
+    std::string reason;
+    driver.find(call.words[0], reason, outcome);
+    if (outcome == GameDriver::Lookup::Nothing) return true;
+    error = outcome == GameDriver::Lookup::Found ? "\"" + call.words[0] + "\" is there" : reason;
+    return false;
+}
+
+// The text an object shows: a text field's text, a button's label.
+bool shownText(const DisplayObjectPtr& object, std::string& text) {
+    if (auto field = std::dynamic_pointer_cast<TextField>(object)) {
+        text = field->text();
+        return true;
+    }
+    if (auto button = std::dynamic_pointer_cast<Button>(object)) {
+        text = button->label();
+        return true;
+    }
+    if (auto button = std::dynamic_pointer_cast<DynamicButton>(object)) {
+        text = button->label();
+        return true;
+    }
+    return false;
+}
+
+bool expectText(GameDriver& driver, const ScriptCall& call, std::string& error) {
+    const std::string& path = call.words[0];
+    auto object = driver.find(path, error);
+    if (!object) return false;
+    std::string text;
+    if (!shownText(object, text)) {
+        error = "\"" + path + "\" is neither a text field nor a button";
+        return false;
+    }
+    if (text == call.text) return true;
+    error = "\"" + path + "\" shows \"" + ScriptText::shown(text, 120) + "\", not \"" +
+            ScriptText::shown(call.text, 120) + "\"";
+    return false;
+}
+
+bool expectState(GameDriver&, const ScriptCall& call, std::string& error) {
+    const std::string& name = call.words[0];
+    std::string value;
+    if (!SessionStateJson::field(Singleton::getInstance(), name, value)) {
+        error = "the session state has no field \"" + name + "\"";
+        return false;
+    }
+    if (value == call.text) return true;
+    // Numbers and lists compare by value, so that 100 matches a real field's 100.0.
+    const auto actual = nlohmann::json::parse(value, nullptr, false);
+    const auto expected = nlohmann::json::parse(call.text, nullptr, false);
+    if (!actual.is_discarded() && !expected.is_discarded() && !actual.is_string() &&
+        actual == expected)
+        return true;
+    error = name + " is " + value + ", not " + call.text;
+    return false;
+}
+
+bool expectSetting(GameDriver&, const ScriptCall& call, std::string& error) {
+    const std::string& name = call.words[0];
+    auto db = Singleton::getInstance().dbControl;
+    if (!db || !db->isOpen()) {
+        error = "the database is not open yet";
+        return false;
+    }
+    bool read = false;
+    nlohmann::json actual;
+    db->getSetting(name, [&](const nlohmann::json& value) {
+        actual = value;
+        read = true;
+    });
+    if (!read) {
+        error = "the setting " + name + " could not be read";
+        return false;
+    }
+    if (actual == nlohmann::json::parse(call.text)) return true;
+    error = "the setting " + name + " is " + (actual.is_null() ? "missing" : actual.dump()) +
+            ", not " + call.text;
+    return false;
+}
+
+bool dumpState(GameDriver&, const ScriptCall& call, std::string& error) {
+    std::ofstream out(call.text);
+    out << SessionStateJson::dump(Singleton::getInstance()) << "\n";
+    if (out) return true;
+    error = "cannot write " + call.text;
+    return false;
+}
+
+using Text = ScriptCommand::Text;
+
+} // namespace
+
+const std::vector<ScriptCommand>& scriptCommands() {
+    static const std::vector<ScriptCommand> table = {
+        {"tap", 1, Text::None, "PATH", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return runPointer(d, c, e, true, true);
+         }},
+        {"press", 1, Text::None, "PATH", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return runPointer(d, c, e, true, false);
+         }},
+        {"release", 1, Text::None, "PATH", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return runPointer(d, c, e, false, true);
+         }},
+        // A back key the game does not keep goes to the system, which ends the run, as
+        // the window and Android do.
+        {"key", 1, Text::None, "back", checkKey,
+         [](GameDriver& d, const ScriptCall&, std::string&) {
+             if (!d.keyBack()) d.app().requestQuit();
+             return true;
+         }},
+        {"type", 1, Text::Optional, "PATH TEXT", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return d.type(c.words[0], c.text, e);
+         }},
+        {"wait", 1, Text::None, "MS", checkWait,
+         [](GameDriver& d, const ScriptCall& c, std::string&) {
+             d.advance(c.number);
+             return true;
+         }},
+        {"wait-net", 0, Text::None, "", nullptr,
+         [](GameDriver& d, const ScriptCall&, std::string& e) {
+             if (d.waitNet()) return true;
+             e = "requests still in flight after 20 s";
+             return false;
+         }},
+        {"screenshot", 0, Text::Required, "FILE", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return d.app().screenshot(c.text, e);
+         }},
+        {"expect-visible", 1, Text::None, "PATH", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return expectVisible(d, c, e, true);
+         }},
+        {"expect-hidden", 1, Text::None, "PATH", nullptr,
+         [](GameDriver& d, const ScriptCall& c, std::string& e) {
+             return expectVisible(d, c, e, false);
+         }},
+        {"expect-absent", 1, Text::None, "PATH", nullptr, expectAbsent},
+        {"expect-text", 1, Text::Exact, "PATH TEXT", nullptr, expectText},
+        {"expect-state", 1, Text::Required, "FIELD VALUE", nullptr, expectState},
+        {"expect-setting", 1, Text::Required, "NAME VALUE", checkExpectedJson, expectSetting},
+        {"dump-state", 0, Text::Required, "FILE", nullptr, dumpState},
+    };
+    return table;
+}
+
+} // namespace tribolan
