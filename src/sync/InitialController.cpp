@@ -69,8 +69,15 @@ void InitialController::start() {
         const DbRow& row = result->front();
         readyToSync = true;
         socialId = static_cast<int>(row.getInt("SOCIAL_NET_TYPE", -1));
-        if (isUniversityPlayer())
-            Singleton::getInstance().playerIdExt = static_cast<int>(row.getInt("ID_EXT", -1));
+        if (isUniversityPlayer()) {
+            Singleton& session = Singleton::getInstance();
+            session.playerIdExt = static_cast<int>(row.getInt("ID_EXT", -1));
+            // At a cold start the session knows no match yet, but the player row keeps the
+            // one last played: the server is asked about it, so it continues that match
+            // (answers given offline travel) unless a new game was begun elsewhere.
+            const int64_t stored = row.isNull("MATCH") ? -2 : row.getInt("MATCH", -2);
+            if (session.matchId == -2 && stored > 0) session.matchId = static_cast<int>(stored);
+        }
         runSync();
     });
     menu_ = std::make_unique<MainMenu>(*this);
@@ -337,6 +344,12 @@ void InitialController::releaseLock(const std::string& name) {
 void InitialController::reportSyncProblem(const std::string& what) {
     TraceLog::write("Synchronisation problem: " + what);
     syncProblem_ = true;
+    // A new game waiting for the server goes on with the local data, as it does offline:
+    // its match stays new (-1) and the next synchronisation opens it.
+    if (pendingCompletion_) {
+        progressCallback = nullptr;
+        runPendingCompletion();
+    }
     checkLoadingLocks();
 }
 
@@ -351,17 +364,25 @@ void InitialController::checkLoadingLocks() {
     const bool connected = WebServiceTransport::connected;
     TraceLog::write(std::string("CONN: ") + (connected ? "true" : "false"));
     TraceLog::write(std::string("SYNCE: ") + (menu_->syncErrorShown() ? "true" : "false"));
-    if ((!connected || syncProblem_) && !menu_->syncErrorShown()) {
+    if ((!connected || syncProblem_) && !menu_->syncErrorShown() && !playingOffline_) {
         auto self = weakSelf();
-        // "Jogar" goes on with the local data (the menu hides its overlays); "Tentar"
+        // "Jogar" goes on with the local data until the next synchronisation: the menu
+        // hides its overlays and the box stays away from later exchanges. "Tentar"
         // synchronises again from the start.
-        menu_->showSyncError([self] {
-            auto me = self.lock();
-            if (!me) return;
-            me->syncProblem_ = false;
-            me->locks_.clear();
-            me->runSync();
-        });
+        menu_->showSyncError(
+            [self] {
+                if (auto me = self.lock()) {
+                    me->syncProblem_ = false;
+                    me->playingOffline_ = true;
+                }
+            },
+            [self] {
+                auto me = self.lock();
+                if (!me) return;
+                me->syncProblem_ = false;
+                me->locks_.clear();
+                me->runSync();
+            });
         return;
     }
     menu_->setLoadingVisible(locks_.anyTaken());

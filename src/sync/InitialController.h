@@ -82,6 +82,9 @@ private:
     bool ui_;
     LoadingLocks locks_;
     bool syncProblem_ = false;
+    /// "Jogar" was chosen: the player goes on with the local data, no box until the next
+    /// synchronisation (a new menu).
+    bool playingOffline_ = false;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<QuestionUpdate> questions_;
     /// The new game's completion, until its question update reports 100 (or the server

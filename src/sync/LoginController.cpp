@@ -110,17 +110,23 @@ void LoginController::start() {
     if (loading_) loading_->visible = false;
     SoundSystem::setupOn(screen_, {737, 80}, SoundSystem::kHomeMusic);
 
+    // A save file that names no player row (damaged, or from another database) counts as
+    // none: the login shows, and the file stays for the next good login to replace.
     const std::string saved = SaveFile(engine().services().dataDir).read();
-    if (saved.empty()) {
+    const std::optional<int> savedId = SaveFile::parseId(saved);
+    DbResult player;
+    if (savedId)
+        LocalQueries::fetchPlayerInfo2(*savedId, [&player](const DbResult& r) { player = r; });
+    if (!player || player->empty()) {
+        if (!saved.empty()) TraceLog::write("Login: the save file names no player");
         armLoginButtons();
         return;
     }
     // A saved login goes to the menu without the login screen ever being drawn.
     screen_->visible = false;
     Singleton& state = Singleton::getInstance();
-    state.playerId = SaveFile::parseId(saved);
-    LocalQueries::fetchPlayerInfo2(
-        state.playerId, [](const DbResult& r) { Singleton::getInstance().parsePlayer(r); });
+    state.playerId = *savedId;
+    state.parsePlayer(player);
     LocalQueries::getLastTime(state.playerId,
                               [this](const DbResult& r) { engine().handleNewDay(r); });
     // The shell applies the route at the next frame, once it has taken this screen in. It

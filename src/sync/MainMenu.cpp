@@ -157,18 +157,20 @@ void MainMenu::showOfflinePopup() {
         });
 }
 
-void MainMenu::showSyncError(std::function<void()> onRetry) {
+void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void()> onRetry) {
     if (!syncError_) return;
     auto offline = Popups::button(*syncError_, "btOffline", "Jogar");
     auto retry = Popups::button(*syncError_, "btRetry", "Tentar");
     syncError_->visible = true;
     syncErrorButtons_.clear();
     if (offline)
-        syncErrorButtons_ += offline->addEventListener(events::CLICK, [this](const Event&) {
-            syncErrorButtons_.clear();
-            syncError_->visible = false;
-            setLoadingVisible(false);
-        });
+        syncErrorButtons_ +=
+            offline->addEventListener(events::CLICK, [this, onOffline](const Event&) {
+                syncErrorButtons_.clear();
+                syncError_->visible = false;
+                setLoadingVisible(false);
+                if (onOffline) onOffline();
+            });
     if (retry)
         syncErrorButtons_ += retry->addEventListener(events::CLICK, [this, onRetry](const Event&) {
             syncErrorButtons_.clear();

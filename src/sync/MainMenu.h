@@ -26,8 +26,9 @@ public:
 
     bool hasOverlays() const { return screen_ && loading_ && syncError_; }
     bool syncErrorShown() const { return syncError_ && syncError_->visible; }
-    /// Shows the sync-error box: "Jogar" hides it and the overlay, "Tentar" runs onRetry.
-    void showSyncError(std::function<void()> onRetry);
+    /// Shows the sync-error box: "Jogar" hides it and the overlay and runs onOffline,
+    /// "Tentar" runs onRetry.
+    void showSyncError(std::function<void()> onOffline, std::function<void()> onRetry);
     void setLoadingVisible(bool visible);
     std::shared_ptr<Container> screen() const { return screen_; }
 

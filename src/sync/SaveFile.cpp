@@ -4,7 +4,7 @@
 #include "platform/files/FileStore.h"
 #include "platform/log/TraceLog.h"
 
-#include <cctype>
+#include <limits>
 
 namespace tribolan {
 
@@ -20,19 +20,14 @@ bool SaveFile::write(int playerId) const {
     return ok;
 }
 
-int SaveFile::parseId(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    long long value = 0;
-    bool any = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
-           value < 1000000000) {
-        value = value * 10 + (text[i] - '0');
-        any = true;
-        ++i;
-    }
-    return any ? static_cast<int>(value) : 0;
+std::optional<int> SaveFile::parseId(const std::string& text) {
+    // Only what write() makes: decimal digits of an id from 1 to the largest int.
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const long long value = std::stoll(text);
+    if (value < 1 || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 } // namespace tribolan

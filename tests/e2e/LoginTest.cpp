@@ -188,6 +188,47 @@ TEST(LoginTest, AnEmptySaveFileShowsTheLoginScreen) {
     EXPECT_FALSE(menuShown(h));
 }
 
+// A damaged save file, or one that names no player row, is no saved login: the login
+// shows (not the menu as player 0, tied to no account), the file is left as it is, and
+// the next good login replaces it.
+struct DamagedSaveCase {
+    const char* name;
+    std::string content;
+};
+
+void PrintTo(const DamagedSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedSaveFileTest : public ::testing::TestWithParam<DamagedSaveCase> {};
+
+TEST_P(DamagedSaveFileTest, ShowsTheLoginAndTheNextLoginReplacesIt) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    const std::string good = h.saveFileText();
+    { std::ofstream(h.dataDir() / "save" / "id_.txt", std::ios::binary) << GetParam().content; }
+
+    h.restart();
+    ASSERT_TRUE(reachLogin(h)) << "a save file naming no player skipped the login";
+    EXPECT_FALSE(menuShown(h));
+    EXPECT_EQ(h.saveFileText(), GetParam().content) << "the file was changed";
+
+    ASSERT_TRUE(submitUniversityLogin(h, kRegNum, kPassword));
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
+    EXPECT_EQ(h.saveFileText(), good) << "the login names the account's older row";
+    EXPECT_EQ(std::to_string(h.state().playerId), good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedSaveFileTest,
+    ::testing::Values(DamagedSaveCase{"Bytes", std::string("\x01\xfe\0\x7f", 4)},
+                      DamagedSaveCase{"Letters", "abc"}, DamagedSaveCase{"Negative", "-1"},
+                      DamagedSaveCase{"Zero", "0"}, DamagedSaveCase{"Huge", "99999999999999999999"},
+                      DamagedSaveCase{"DigitsThenText", "1abc"},
+                      DamagedSaveCase{"NoSuchPlayer", "777"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct RefusedLogin {
     const char* name;
     const char* regNum;

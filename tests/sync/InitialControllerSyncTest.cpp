@@ -153,9 +153,13 @@ TEST_F(SyncTest, AUniversityPlayersFirstSyncOpensAMatchThenMergesTheSet) {
     EXPECT_EQ(rig.rows("SETTINGS"), 1);
 }
 
+// Answers given since the last synchronisation travel when the server's current match
+// is the one the game played, also at a cold start of the program (the session knows no
+// match yet, the player row does); a new game started elsewhere ends the local match.
 struct MatchCase {
     const char* name;
-    bool sameMatch; ///< the session knows the server's current match
+    bool sessionKnowsMatch; ///< false: a cold start, the session's match id is -2
+    bool newGameElsewhere;  ///< another installation opened a new match meanwhile
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) {
@@ -165,20 +169,24 @@ void PrintTo(const MatchCase& c, std::ostream* os) {
 class ContinueFromMatchTest : public SyncTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(ContinueFromMatchTest, TheServersMatchDecidesWhetherLocalAnswersTravel) {
+    const MatchCase& c = GetParam();
     firstUniversitySync();
     answerRoot(1, true);         // won: root and every step right
     answerRoot(2, false, false); // lost at the root
     ASSERT_GT(answeredSteps(), 0);
-    // A later start of the program (or another installation) knows no match.
-    state().matchId = GetParam().sameMatch ? firstMatch : -2;
+    const int serverMatch = c.newGameElsewhere ? rig.serverNewMatch(account) : firstMatch;
+    state().matchId = c.sessionKnowsMatch ? firstMatch : -2;
 
     menuSync();
 
+    EXPECT_EQ(rig.relay().requests("GetMatch").front().param("matchMobile"),
+              std::to_string(firstMatch))
+        << "the game names the match it played";
     const auto up = upload();
-    EXPECT_EQ(up.param("matchId"), std::to_string(firstMatch));
+    EXPECT_EQ(up.param("matchId"), std::to_string(serverMatch));
     const json match = rig.serverMatch(account);
-    EXPECT_EQ(match["ID"], firstMatch);
-    if (GetParam().sameMatch) {
+    EXPECT_EQ(match["ID"], serverMatch);
+    if (!c.newGameElsewhere) {
         EXPECT_NE(up.param("questionsJson").find("idRoot:1,correct:true"), std::string::npos)
             << up.param("questionsJson");
         EXPECT_NE(up.param("questionsJson").find("idRoot:2,correct:false"), std::string::npos);
@@ -198,10 +206,12 @@ TEST_P(ContinueFromMatchTest, TheServersMatchDecidesWhetherLocalAnswersTravel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matches, ContinueFromMatchTest,
-                         ::testing::Values(MatchCase{"SameMatch", true},
-                                           MatchCase{"UnknownMatch", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Matches, ContinueFromMatchTest,
+    ::testing::Values(MatchCase{"SameRun", true, false}, MatchCase{"ColdStart", false, false},
+                      MatchCase{"NewGameElsewhere", true, true},
+                      MatchCase{"ColdStartAfterANewGameElsewhere", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The step walk ----------------------------------------------------------------------
 
@@ -354,6 +364,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRecordCase{"EmptyObject", 200, "{}"}, BadRecordCase{"List", 200, "[]"},
                       BadRecordCase{"NotJson", 200, "<html>oops</html>"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After "Jogar" the player goes on with the local data: a later exchange (the new-game
+// probe, a late reply) does not bring the box back over what the player is doing.
+TEST_F(SyncTest, AfterJogarALaterExchangeDoesNotShowTheBoxAgain) {
+    firstUniversitySync();
+    rig.relay().answer("GetMatch", 500, R"({"error":"internal error"})");
+    auto c = rig.controller(true);
+    ASSERT_TRUE(rig.runUntil([&] { return c->menu()->syncErrorShown(); })) << "no box";
+    settle();
+    auto offline = c->menu()->screen()->findDescendant("btOffline");
+    ASSERT_TRUE(offline);
+    offline->dispatchEvent(events::CLICK);
+    EXPECT_FALSE(c->menu()->syncErrorShown());
+
+    bool answered = false;
+    WebServiceTransport::emptyRequisition([&](const json*) { answered = true; }, {});
+    ServerEndpoints::fetchSettings([&](const json*) {});
+    ASSERT_TRUE(rig.runUntil([&] { return answered; }));
+    settle();
+    EXPECT_FALSE(c->menu()->syncErrorShown()) << "the box came back after Jogar";
+    EXPECT_FALSE(c->hasSyncProblem());
+}
 
 // --- The match state --------------------------------------------------------------------
 
@@ -686,6 +718,39 @@ INSTANTIATE_TEST_SUITE_P(
                           json::array({json{{"ID", "x"}, {"TEXT", 5}}, json{{"ID", 0}}}), 0},
                       SecondReplyCase{"AnotherList", plainRoots(40, 8000), 40},
                       SecondReplyCase{"OverlappingList", plainRoots(40, 7030), 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The server answers a new game's upload with an error page (or without the match): the
+// character choice still goes on, with the local data; the match stays "new" (-1), so the
+// next synchronisation opens it.
+class NewGameBadUploadTest : public SyncTest,
+                             public ::testing::WithParamInterface<BadRecordCase> {};
+
+TEST_P(NewGameBadUploadTest, StillLetsTheNewGameGoOn) {
+    firstUniversitySync();
+    auto menu = rig.controller(false);
+    menu->socialId = 2;
+    rig.relay().answer("UpdateQuestionsInfo", GetParam().status, GetParam().body);
+    LocalQueries::newGame(state().playerId, "F");
+    state().matchId = -1;
+    int completions = 0;
+    const json empty = json::object();
+
+    menu->setMatch(&empty, [&] { ++completions; });
+
+    ASSERT_TRUE(rig.runUntil([&] { return completions > 0; }))
+        << "the character choice would wait for ever";
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(state().matchId, -1);
+    EXPECT_EQ(player().getInt("MATCH"), -1) << "the next synchronisation opens the match";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, NewGameBadUploadTest,
+    ::testing::Values(BadRecordCase{"ServerError", 500, "<html><body>erro</body></html>"},
+                      BadRecordCase{"NotJson", 200, "<html>oops</html>"},
+                      BadRecordCase{"WithoutTheMatch", 200, R"({"TOTAL_POINTS":50})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncTest, ANewGameGoesOnWhenTheServerIsLostAfterItStarted) {
