@@ -68,7 +68,17 @@ DisplayObjectPtr GameDriver::find(const std::string& path, std::string& error,
 
 bool GameDriver::pointAt(const std::string& path, Point& where, std::string& error) const {
     auto object = find(path, error);
-    if (!object) return false;
+    return object && pointAtObject(object, path, where, error);
+}
+
+bool GameDriver::shown(const DisplayObject& object) {
+    for (const DisplayObject* o = &object; o; o = o->parent())
+        if (!o->visible || o->alpha <= 0) return false;
+    return object.onStage();
+}
+
+bool GameDriver::pointAtObject(const DisplayObjectPtr& object, const std::string& path,
+                               Point& where, std::string& error) const {
     if (!object->visibleOnStage()) {
         error = "\"" + path + "\" is not visible";
         return false;
@@ -89,16 +99,32 @@ bool GameDriver::pointAt(const std::string& path, Point& where, std::string& err
 bool GameDriver::pointer(const std::string& path, bool down, bool up, std::string& error) {
     Point p;
     if (!pointAt(path, p, error)) return false;
+    pointerAt(p, down, up);
+    return true;
+}
+
+void GameDriver::pointerAt(Point p, bool down, bool up) {
     Stage& stage = app_.stage();
     stage.pointerMove(p);
     if (down) stage.pointerDown(p);
     if (up) stage.pointerUp(p);
     frames(1);
-    return true;
 }
 
 bool GameDriver::tap(const std::string& path, std::string& error) {
     return pointer(path, true, true, error);
+}
+
+bool GameDriver::tapObject(const DisplayObjectPtr& object, const std::string& label,
+                           std::string& error) {
+    if (!object) {
+        error = label + " is not there";
+        return false;
+    }
+    Point p;
+    if (!pointAtObject(object, label, p, error)) return false;
+    pointerAt(p, true, true);
+    return true;
 }
 
 bool GameDriver::press(const std::string& path, std::string& error) {

@@ -36,6 +36,11 @@ public:
     /// A press and release on the middle of the object, then one frame. Fails when the
     /// object is hidden or something else lies on top of it.
     bool tap(const std::string& path, std::string& error);
+    /// Taps an object found some other way; `label` names it in messages.
+    bool tapObject(const DisplayObjectPtr& object, const std::string& label, std::string& error);
+    /// Shown to the player: the object and every ancestor visible, none fully transparent.
+    /// (A tap still reaches a transparent tap zone.)
+    static bool shown(const DisplayObject& object);
     bool press(const std::string& path, std::string& error);
     bool release(const std::string& path, std::string& error);
     /// Replaces the text of an input field.
@@ -53,8 +58,11 @@ public:
 
 private:
     bool pointAt(const std::string& path, Point& where, std::string& error) const;
+    bool pointAtObject(const DisplayObjectPtr& object, const std::string& label, Point& where,
+                       std::string& error) const;
     /// Moves the pointer onto the object, then presses and/or releases, then one frame.
     bool pointer(const std::string& path, bool down, bool up, std::string& error);
+    void pointerAt(Point where, bool down, bool up);
 
     GameApp& app_;
 };

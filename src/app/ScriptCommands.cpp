@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "platform/display/Button.h"
 #include "platform/display/TextField.h"
+#include "platform/time/Clock.h"
 #include "storage/DbController.h"
 
 #include <nlohmann/json.hpp>
@@ -20,17 +21,26 @@ namespace {
 // The longest wait one line may ask for: an hour of game time.
 constexpr int64_t kLongestWaitMs = 3'600'000;
 
-bool checkWait(ScriptCall& call, std::string& error) {
-    const std::string& word = call.words[0];
+// Reads a wait's milliseconds from a word of the line into call.number.
+bool readWaitMs(ScriptCall& call, size_t word, const char* command, std::string& error) {
+    const std::string& text = call.words[word];
     int64_t ms = -1;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), ms);
-    if (ec != std::errc() || end != word.data() + word.size() || ms < 0 || ms > kLongestWaitMs) {
-        error = "\"wait\" needs a whole number of milliseconds from 0 to " +
-                std::to_string(kLongestWaitMs) + ", not \"" + word + "\"";
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (ec != std::errc() || end != text.data() + text.size() || ms < 0 || ms > kLongestWaitMs) {
+        error = "\"" + std::string(command) + "\" needs a whole number of milliseconds from 0 to " +
+                std::to_string(kLongestWaitMs) + ", not \"" + text + "\"";
         return false;
     }
     call.number = ms;
     return true;
+}
+
+bool checkWait(ScriptCall& call, std::string& error) {
+    return readWaitMs(call, 0, "wait", error);
+}
+
+bool checkWaitUntil(ScriptCall& call, std::string& error) {
+    return readWaitMs(call, 1, "wait-until", error);
 }
 
 bool checkKey(ScriptCall& call, std::string& error) {
@@ -55,9 +65,26 @@ bool runPointer(GameDriver& driver, const ScriptCall& call, std::string& error, 
 bool expectVisible(GameDriver& driver, const ScriptCall& call, std::string& error, bool wanted) {
     auto object = driver.find(call.words[0], error);
     if (!object) return false;
-    const bool visible = object->visibleOnStage();
+    const bool visible = GameDriver::shown(*object);
     if (visible == wanted) return true;
     error = "\"" + call.words[0] + "\" is " + (visible ? "visible" : "hidden");
+    return false;
+}
+
+// Runs frames until the path names one object that is shown, at most call.number ms.
+bool waitUntil(GameDriver& driver, const ScriptCall& call, std::string& error) {
+    const std::string& path = call.words[0];
+    const int64_t start = driver.app().clock().millis();
+    std::string reason;
+    while (true) {
+        reason.clear();
+        auto object = driver.find(path, reason);
+        if (object && GameDriver::shown(*object)) return true;
+        if (driver.app().clock().millis() - start >= call.number) break;
+        driver.frames(1);
+    }
+    error = "\"" + path + "\" is not shown after " + std::to_string(call.number) + " ms" +
+            (reason.empty() ? "" : " (" + reason + ")");
     return false;
 }
 
@@ -185,6 +212,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
              d.advance(c.number);
              return true;
          }},
+        {"wait-until", 2, Text::None, "PATH MS", checkWaitUntil, waitUntil},
         {"wait-net", 0, Text::None, "", nullptr,
          [](GameDriver& d, const ScriptCall&, std::string& e) {
              if (d.waitNet()) return true;

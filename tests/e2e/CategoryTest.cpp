@@ -183,7 +183,9 @@ TEST(CategoryTest, TheRankingButtonShowsTheLatestPositionOrNone) {
     ASSERT_TRUE(h.runUntil([&] { return RankingUpdater::lastRankingPosition() > 0; }));
     ASSERT_TRUE(h.tap("GameLvl1Screen/btBack")) << h.lastError();
     ASSERT_TRUE(waitMenuIdle(h));
-    if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+    if (h.visible("PopUpScore")) {
+        ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+    }
     ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
     ASSERT_TRUE(h.tap("CategoryScreen/btRanking")) << h.lastError();

@@ -65,7 +65,9 @@ TEST(OfficeLevelTest, EachLevelOfThePlayerOpensItsOwnOfficeAndLevelsAboveThreeOp
     ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
     for (int stored : {2, 3, 4}) {
         const int level = std::min(stored, 3);
-        if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+        if (h.visible("PopUpScore")) {
+            ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+        }
         // The category screen reads the player's level from the database.
         h.query("UPDATE PLAYER SET PLEVEL = ? WHERE ID = ?", {stored, h.state().playerId});
         ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();

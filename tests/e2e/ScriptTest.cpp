@@ -69,9 +69,7 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
                                "type LoginBox/inputName 201400123\n"
                                "type LoginBox/inputPassword direito2014\n"
                                "tap LoginBox/btnLogin\n"
-                               "wait-net\n"
-                               "wait 1000\n"
-                               "wait-net\n"
+                               "wait-until InitialScreen/btNewGame 20000\n"
                                "expect-visible InitialScreen\n"
                                "expect-state userName Ana Beatriz Souza\n"
                                "expect-state questionPoint 100\n"
@@ -133,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"PathNamingNothing", "# nothing here\n\nexpect-visible NoSuchPiece\n",
                       "line 3: expect-visible NoSuchPiece", "names nothing"},
         FailingScript{"HiddenPiece", "wait 100\nexpect-visible pormelLogo/updatePopup/btRetry\n",
-                      "line 2: expect-visible pormelLogo/updatePopup/btRetry", "is hidden"}),
+                      "line 2: expect-visible pormelLogo/updatePopup/btRetry", "is hidden"},
+        FailingScript{
+            "NeverShown", "wait-until pormelLogo/updatePopup/btRetry 800\ndump-state {after}\n",
+            "line 1: wait-until pormelLogo/updatePopup/btRetry 800", "is not shown after 800 ms"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A script is read whole before the game starts: a malformed line anywhere refuses it
@@ -147,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingScript{"NotANumber", "dump-state {after}\n\nwait 10abc\n",
                                     "line 3: wait 10abc", "not \"10abc\"", 2},
                       FailingScript{"TwoNumbers", "dump-state {after}\nwait 10 20\n",
-                                    "line 2: wait 10 20", "too many arguments", 2}),
+                                    "line 2: wait 10 20", "too many arguments", 2},
+                      FailingScript{"WaitUntilWithoutTime",
+                                    "dump-state {after}\nwait-until LoginScreen soon\n",
+                                    "line 2: wait-until LoginScreen soon", "not \"soon\"", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptTest, AScriptThatIsNoFileOrHoldsNothingIsRefused) {
