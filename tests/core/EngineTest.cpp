@@ -319,6 +319,11 @@ TEST_F(EngineTest, OpeningALevelStoresItThenShowsItWithItsCost) {
     raise(*current(), Constants::SHOW_GAME_LVL3);
     EXPECT_EQ(state().nextLvlCost, 100000);
     EXPECT_FALSE(stores.back().clear); // no points: the level points are kept
+    state().userPoints = -40;          // points below zero are points too
+    engine->customEventHandler(Constants::SHOW_GAME_LVL1);
+    frame(0);
+    EXPECT_EQ(stores.back().points, -40);
+    EXPECT_TRUE(stores.back().clear);
 }
 
 TEST_F(EngineTest, AFailedLevelStoreStillOpensTheLevel) {

@@ -26,14 +26,26 @@ struct DayCase {
 
 TEST(NewDayRule, ClockHoursOnly) {
     const DayCase cases[] = {
-        {7, 59, 7, 58, true},                                               // next day, H = 31
-        {20, 0, 3, 0, false},                                               // H = 27
-        {20, 0, 4, 0, true},                                                // H = 28
-        {10, 0, 17, 59, false}, {10, 0, 18, 0, true},  {2, 0, 5, 0, true},  // same night, H = 29
-        {23, 0, 10, 0, false},                                              // H - h = -13
-        {9, 30, 17, 29, false}, {9, 30, 17, 30, true}, {22, 0, 6, 0, true}, // H = 30
-        {2, 0, 9, 0, false},                                                // 9 - 2 = 7
-        {9, 30, 10, 0, false},  {9, 30, 7, 0, true},   {22, 0, 6, 30, true}, {23, 10, 7, 5, false},
+        {7, 59, 7, 58, true}, // next day, H = 31
+        {20, 0, 3, 0, false}, // H = 27
+        {20, 0, 4, 0, true},  // H = 28
+        {10, 0, 17, 59, false},
+        {10, 0, 18, 0, true},
+        {2, 0, 5, 0, true},    // same night, H = 29
+        {23, 0, 10, 0, false}, // H - h = -13
+        {9, 30, 17, 29, false},
+        {9, 30, 17, 30, true},
+        {22, 0, 6, 0, true}, // H = 30
+        {2, 0, 9, 0, false}, // 9 - 2 = 7
+        {9, 30, 10, 0, false},
+        {9, 30, 7, 0, true},
+        {22, 0, 6, 30, true},
+        {23, 10, 7, 5, false},
+        // 08:00 is the first hour of the day, not the end of the night (H = 8, not 32).
+        {23, 0, 8, 0, false},
+        {0, 30, 8, 29, false},
+        {0, 30, 8, 30, true},
+        {23, 59, 7, 59, true},
     };
     for (const auto& c : cases) {
         DateTime last{2026, 3, 9, c.lastH, c.lastM, 0};

@@ -1,4 +1,5 @@
 #include "core/Singleton.h"
+#include "platform/analytics/RecordingTracker.h"
 #include "platform/log/TraceLog.h"
 #include "platform/time/Clock.h"
 #include "support/ScriptedRandom.h"
@@ -217,10 +218,16 @@ TEST_F(SingletonTest, TrackerIsMadeOnce) {
     int made = 0;
     state().hooks.makeTracker = [&] {
         ++made;
-        return std::shared_ptr<AnalyticsTracker>();
+        return std::make_shared<RecordingTracker>();
     };
-    state().initTracker();
+    int firstView = 0, secondView = 0;
+    state().initTracker(&firstView);
+    auto tracker = state().tracker;
+    ASSERT_TRUE(tracker);
+    state().initTracker(&secondView); // every later screen asks again
+    state().initTracker(&firstView);
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(state().tracker, tracker);
 }
 
 } // namespace

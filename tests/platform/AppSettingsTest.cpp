@@ -55,6 +55,39 @@ TEST_F(AppSettingsTest, KnownKeysAreUniqueAndGiveTheirDefaults) {
     EXPECT_FALSE(settings.has(keys::serverBaseUrl));
 }
 
+// Every default, pinned: a wrong address here would send a login or a share elsewhere.
+TEST_F(AppSettingsTest, EveryKnownSettingHasItsDefault) {
+    const std::pair<std::string_view, std::string_view> defaults[] = {
+        {keys::serverBaseUrl, "http://127.0.0.1:8080/tribolan"},
+        {keys::devServerBaseUrl, ""},
+        {keys::httpConnectTimeoutMs, "10000"},
+        {keys::httpTotalTimeoutMs, "30000"},
+        {keys::facebookAppId, ""},
+        {keys::facebookDialogHost, "https://www.facebook.com"},
+        {keys::facebookGraphHost, "https://graph.facebook.com"},
+        {keys::googleClientId, ""},
+        {keys::googleClientSecret, ""},
+        {keys::googleRedirectUri, ""},
+        {keys::googleScope, "https://www.googleapis.com/auth/plus.profile.emails.read"},
+        {keys::googleAuthEndpoint, "https://accounts.google.com/o/oauth2/auth"},
+        {keys::googleTokenEndpoint, "https://accounts.google.com/o/oauth2/token"},
+        {keys::shareFacebookUrl, "https://www.facebook.com/dialog/feed"},
+        {keys::shareGoogleUrl, "https://plus.google.com/share"},
+        {keys::shareTwitterUrl, "https://twitter.com/share"},
+        {keys::shareShortLink, ""},
+        {keys::analyticsAccountId, "UA-00000000-1"},
+        {keys::analyticsCollectorUrl, ""},
+        {keys::fontDir, ""},
+    };
+    std::set<std::string_view> pinned;
+    for (const auto& [key, value] : defaults) {
+        pinned.insert(key);
+        EXPECT_EQ(settings.getString(key), value) << key;
+    }
+    for (const auto& known : keys::known)
+        EXPECT_TRUE(pinned.count(known.key)) << known.key << " has no pinned default here";
+}
+
 TEST_F(AppSettingsTest, MissingFileKeepsTheDefaults) {
     EXPECT_FALSE(settings.loadFile(dir / "absent.json"));
     EXPECT_EQ(settings.getInt(keys::httpConnectTimeoutMs), 10000);
