@@ -77,6 +77,68 @@ TEST(SoundTest, TheSwitchesMakeWayForTheFacebookPageAndTheNewGamePopup) {
     EXPECT_TRUE(h.visible(std::string("ChooseCharScreen/") + kEffectsSwitch));
 }
 
+/// The one music piece playing now ("" for none, "?" for more than one).
+std::string musicPlaying(GameHarness& h) {
+    std::string found;
+    for (int channel : h.audio().playingChannels()) {
+        const std::string name = h.audio().soundOn(channel);
+        if (name != "BgHome" && name != "GameLvl1" && name != "GameLvl2") continue;
+        found = found.empty() ? name : "?";
+    }
+    return found;
+}
+
+TEST(SoundTest, EachLevelPlaysItsMusicAndTheMenusKeepWhatPlays) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(playNewGame(h));
+    EXPECT_EQ(musicPlaying(h), "BgHome");
+    EXPECT_TRUE(switchesAt(h, "CategoryScreen", {1140, 500}));
+
+    struct Step {
+        int level;
+        const char* music;
+    };
+    for (const Step& step : {Step{1, "GameLvl1"}, Step{2, "GameLvl2"}, Step{3, "GameLvl1"}}) {
+        SCOPED_TRACE("level " + std::to_string(step.level));
+        if (step.level > 1) {
+            if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+            h.query("UPDATE PLAYER SET PLEVEL = ? WHERE ID = ?", {step.level, h.state().playerId});
+            ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
+            ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
+        }
+        const size_t before = h.audio().playsOf(step.music).size();
+        ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return levelShown(h, step.level); }));
+        const std::string screen = "GameLvl" + std::to_string(step.level) + "Screen";
+        EXPECT_EQ(musicPlaying(h), step.music);
+        EXPECT_EQ(h.audio().playsOf(step.music).size(), before + 1) << "from its start";
+        EXPECT_TRUE(switchesAt(h, screen, {1060, 510}));
+
+        ASSERT_TRUE(h.tap(screen + "/btBack")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
+        EXPECT_EQ(musicPlaying(h), step.music) << "back in the menu the level's music goes on";
+    }
+}
+
+TEST(SoundTest, AWaitingCaseSoundsItsChannel) {
+    const char* assets[] = {"DoorSound", "EmailSound", "PhoneSound", "AssistentSound"};
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(playNewGame(h));
+    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    int channel = -1;
+    ASSERT_TRUE(
+        h.runUntil([&] { return (channel = callShowing(h, "GameLvl1Screen")) >= 0; }, 60000));
+    auto plays = h.audio().playsOf(assets[channel]);
+    ASSERT_EQ(plays.size(), 1u) << assets[channel];
+    EXPECT_TRUE(h.audio().isPlaying(plays[0].channel));
+    EXPECT_FLOAT_EQ(plays[0].volume, 1.0f);
+}
+
 TEST(SoundTest, TheSwitchesAreReadBackAfterARestart) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
