@@ -1,10 +1,18 @@
 #include "office/BtSoundScreen.h"
 
 #include "platform/layout/ClassRegistry.h"
+#include "platform/layout/LayoutRequirements.h"
 
 namespace tribolan {
 
+namespace {
+const bool kDeclared =
+    LayoutRequirements::declare(BtSoundScreen::kMusicSymbol, {"soundOn", "soundOff"}) &&
+    LayoutRequirements::declare(BtSoundScreen::kEffectsSymbol, {"soundOn", "soundOff"});
+} // namespace
+
 void BtSoundScreen::registerClasses() {
+    (void)kDeclared;
     ClassRegistry::add<BtSoundScreen>(kMusicSymbol);
     ClassRegistry::add<BtSoundScreen>(kEffectsSymbol);
 }

@@ -44,6 +44,15 @@ TEST(SoundTest, TheHomeMusicPlaysFromTheLoginThroughTheMenu) {
     EXPECT_EQ(h.audio().playsOf("BgHome").size(), 1u) << "the menu keeps the music going";
     EXPECT_TRUE(h.audio().isPlaying(plays[0].channel));
     EXPECT_FALSE(h.audio().playsOf(SoundController::kClickSound).empty()) << "taps click";
+
+    // The instructions carry no switches and make no click; the music goes on.
+    ASSERT_TRUE(h.tap("InitialScreen/btInstruction")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InstructionScreen"); }));
+    const size_t clicks = h.audio().playsOf(SoundController::kClickSound).size();
+    ASSERT_TRUE(h.tap("InstructionScreen/btClose")) << h.lastError();
+    EXPECT_EQ(h.audio().playsOf(SoundController::kClickSound).size(), clicks);
+    EXPECT_TRUE(h.audio().isPlaying(plays[0].channel));
+    EXPECT_FALSE(h.find(std::string("InstructionScreen/") + kMusicSwitch));
 }
 
 TEST(SoundTest, TheSwitchesMakeWayForTheFacebookPageAndTheNewGamePopup) {
