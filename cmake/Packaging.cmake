@@ -16,6 +16,11 @@ add_custom_target(tribolan_icon ALL DEPENDS ${TRIBOLAN_ICON_PNG})
 
 set(game_share ${CMAKE_INSTALL_DATADIR}/tribolan)
 install(TARGETS tribolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+# The embedded browser's module, in a package of its own so that the game itself does
+# not depend on WebKitGTK (the game looks for it in lib/tribolan beside its bin folder).
+if(TARGET tribolan-webkit)
+  install(TARGETS tribolan-webkit LIBRARY DESTINATION lib/tribolan COMPONENT webview)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${game_share}/assets COMPONENT game
   PATTERN "*.md" EXCLUDE PATTERN "*.abc" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/storage/patches/ DESTINATION ${game_share}/patches
@@ -47,6 +52,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL game server)
+if(TARGET tribolan-webkit)
+  list(APPEND CPACK_COMPONENTS_ALL webview)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # Shared-library dependencies are read from the programs themselves.
@@ -55,7 +63,11 @@ set(CPACK_DEBIAN_GAME_PACKAGE_NAME tribolan)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, ca-certificates")
 # The embedded web view serves the social logins and sharing; without it the game opens
 # the system browser instead.
-set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libwebkit2gtk-4.1-0")
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "tribolan-webview")
+set(CPACK_DEBIAN_WEBVIEW_PACKAGE_NAME tribolan-webview)
+set(CPACK_DEBIAN_WEBVIEW_PACKAGE_DEPENDS "tribolan (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_WEBVIEW_DESCRIPTION
+  "Embedded web view for Tribolan\n The WebKitGTK browser that Tribolan opens for the social logins and sharing;\n without it the game opens those pages in the system browser.")
 set(CPACK_DEBIAN_GAME_DESCRIPTION
   "Tribolan: a law office game for law students\n The player is an intern in a law office who takes clients' cases and answers\n their chains of legal questions, climbing three office levels.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME tribolan-server)

@@ -4,6 +4,8 @@
 function(tribolan_module name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
+  # The embedded browser is built apart, as a module loaded at run time (src/CMakeLists.txt).
+  list(FILTER sources EXCLUDE REGEX "/platform/web/WebKit[^/]*\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

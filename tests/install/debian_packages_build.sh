@@ -22,6 +22,12 @@ for f in ./usr/bin/tribolan ./usr/share/tribolan/patches/patch1.sql \
          ./usr/share/applications/org.tribolan.Tribolan.desktop ./usr/share/metainfo/org.tribolan.Tribolan.metainfo.xml; do
   grep -q " $f\$" "$out/game.list" || fail "the game package lacks $f"
 done
+if grep -q webkit <<<"$depends"; then fail "the game package depends on WebKitGTK itself"; fi
+if webview=$(ls "$out"/tribolan-webview_*.deb 2>/dev/null); then
+  dpkg-deb -c "$webview" | grep -q ' ./usr/lib/tribolan/tribolan-webkit.so$' ||
+    fail "the web view package lacks its module"
+  grep -q 'libwebkit2gtk' <<<"$(dpkg-deb -f "$webview" Depends)" || fail "web view dependencies"
+fi
 dpkg-deb -c "$server" >"$out/server.list"
 grep -q ' ./usr/bin/tribolan-server$' "$out/server.list" || fail "the server package lacks its program"
 grep -q 'libsqlite3-0' <<<"$(dpkg-deb -f "$server" Depends)" || fail "server dependencies"

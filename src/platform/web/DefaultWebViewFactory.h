@@ -1,6 +1,7 @@
 #pragma once
-// The web view backend the program uses: the embedded WebKit browser when it was
-// built in and GTK can open a display, otherwise the system browser fallback.
+// The web view backend the program uses: the embedded WebKit browser, loaded at the
+// first web view, when its module is there and an X display is set (and GTK can open
+// it), otherwise the system browser fallback.
 
 #include "platform/web/Browser.h"
 #include "platform/web/StageToScreen.h"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start to the first drawn frame under a virtual X display, and the peak resident
+# memory of it, against the minimal SDL2 program (build/bench/minimal_sdl_window) that
+# opens the same window and renderer and presents one frame. Medians of RUNS runs
+# (default 9) on one X server started for all of them.
+#
+#   bench/startup.sh [PROGRAM ...]     (default: build/src/tribolan)
+#
+# Each program runs its whole game start (--after-ms 1: the first frame, then it ends);
+# give an earlier build's program beside the current one for before and after.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${RUNS:-9}
+programs=("$@")
+[[ ${#programs[@]} -eq 0 ]] && programs=(build/src/tribolan)
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display
+sleep 1
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+measure() { # name command...: the name, median seconds and median peak KiB
+    local name=$1
+    shift
+    : >"$work/runs"
+    for _ in $(seq "$RUNS"); do
+        /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || true
+        cat "$work/t" >>"$work/runs"
+    done
+    printf "%s\t%s\t%s\n" "$name" "$(cut -d' ' -f1 "$work/runs" | median)" \
+        "$(cut -d' ' -f2 "$work/runs" | median)"
+}
+
+{
+    measure minimal_sdl_window build/bench/minimal_sdl_window
+    for program in "${programs[@]}"; do
+        measure "$program" "$program" --after-ms 1 --data-dir "$work/data" \
+            --server http://127.0.0.1:9/tribolan --assets-dir "$(dirname "$program")"
+        measure "$program --version" "$program" --version
+    done
+} | awk -F'\t' '
+    NR == 1 { t0 = $2; m0 = $3 }
+    { printf "%-44s %6.3f s (%4.2f x)  %7.1f MiB (%4.2f x)\n", $1, $2, $2 / t0, $3 / 1024, $3 / m0 }'
