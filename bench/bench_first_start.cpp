@@ -9,6 +9,10 @@
 // TRIBOLAN_SERVER environment variable, else <build>/server/tribolan-server beside
 // this benchmark's build folder.
 //
+// Three databases: empty (the first start), filled (the set already in the database
+// but the first update not recorded, as after a first start cut short: the whole set is
+// merged again over it), and filled without the indexes the patches add (as before them).
+//
 // Counters (the merge runs from the frame that receives the question list to the frame
 // that reports 100):
 //   merge_ms            whole merge time
@@ -18,6 +22,9 @@
 //                       median and 99th percentile; batch_frames_over_33ms: how many)
 //   reply_bytes         the size of the question list
 //   reply_parse_ms, reply_copy_ms, reply_free_ms
+//   idle_MiB, merge_peak_MiB  resident memory before the download and at its highest
+//                       during the merge (sampled each frame; the worker's share too)
+//   peak_over_idle_per_reply  (merge_peak - idle) / reply_bytes
 //                       the JSON reader's time to parse, copy and free that list alone:
 //                       the frame that receives it parses and frees it (the transport)
 //                       and copies it (the merge keeps the records it writes later)
@@ -40,6 +47,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -149,6 +157,8 @@ struct MergeFigures {
     double mergeMs = 0;
     double maxFrameMs = 0;
     double replyFrameMs = 0;
+    double idleMiB = 0; ///< resident memory before the download
+    double peakMiB = 0; ///< resident memory at its highest during the merge
     double maxBatchFrameMs = 0;
     std::vector<double> batchFrames; ///< every frame that ran a batch, in ms
     int statements = 0;
@@ -203,13 +213,32 @@ ReplyCosts replyCosts(const std::string& serverUrl) {
 }
 
 /// One first start on a fresh data folder, until the merge reports 100.
-MergeFigures firstStart(const std::string& serverUrl) {
-    const fs::path root = freshFolder("game");
-    const fs::path install = root / "install";
-    fs::create_directories(install);
-    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "assets", install / "assets");
-    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches",
-                                 install / "patches");
+/// Resident memory of this process, MiB.
+double residentMiB() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+/// Runs one SQL text on the game's database file, outside the game.
+void onDatabase(const fs::path& data, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const std::string file = (data / DbController::kFileName).string();
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw std::runtime_error("cannot change the database: " + why);
+    }
+    sqlite3_close(db);
+}
+
+MergeFigures runStart(const fs::path& root, const fs::path& install, const std::string& serverUrl) {
     MergeFigures figures;
     {
         GameOptions options;
@@ -227,6 +256,7 @@ MergeFigures firstStart(const std::string& serverUrl) {
         bool journalSet = false;
         bool merging = false;
         Clock::time_point mergeStart;
+        figures.idleMiB = residentMiB();
         auto next = Clock::now();
         const auto giveUp = Clock::now() + std::chrono::minutes(10);
         while (Clock::now() < giveUp) {
@@ -245,6 +275,7 @@ MergeFigures firstStart(const std::string& serverUrl) {
             auto downloader = InitialController::currentInstance();
             if (downloader) {
                 QuestionUpdate& update = downloader->questionUpdate();
+                if (merging) figures.peakMiB = std::max(figures.peakMiB, residentMiB());
                 if (!merging && update.totalCommands() > 0) {
                     merging = true;
                     mergeStart = begin;
@@ -278,12 +309,40 @@ MergeFigures firstStart(const std::string& serverUrl) {
     }
     DbController::resetClassStateForTests();
     Singleton::resetForTests();
+    return figures;
+}
+
+/// The indexes the game's patches add (dropped to measure a database without them).
+constexpr const char* kDropIndexes =
+    "DROP INDEX REFERENCE_LIB_ID_ROOT; DROP INDEX QUESTION_ROOT_DT_INSERT; "
+    "DROP INDEX QUESTION_ROOT_DT_EDIT; DROP INDEX QUESTION_STEP_DT_INSERT; "
+    "DROP INDEX QUESTION_STEP_DT_EDIT;";
+
+enum class Database { Empty, Filled, FilledWithoutIndexes };
+
+/// The first start; over a filled database, as after a first start cut short: the set
+/// is in the database but the game has not recorded its first update, so the whole set
+/// is merged again over it.
+MergeFigures firstStart(const std::string& serverUrl, Database database) {
+    const fs::path root = freshFolder("game");
+    const fs::path install = root / "install";
+    fs::create_directories(install);
+    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "assets", install / "assets");
+    fs::create_directory_symlink(fs::path(TRIBOLAN_SOURCE_DIR) / "src" / "storage" / "patches",
+                                 install / "patches");
+    if (database != Database::Empty) {
+        runStart(root, install, serverUrl);
+        onDatabase(root / "data",
+                   "UPDATE APP_SETTINGS SET VALUE = 'true' WHERE NAME = 'FIRST_QUESTION_UPDATE'");
+        if (database == Database::FilledWithoutIndexes) onDatabase(root / "data", kDropIndexes);
+    }
+    MergeFigures figures = runStart(root, install, serverUrl);
     std::error_code ec;
     fs::remove_all(root, ec);
     return figures;
 }
 
-void BM_FirstStart(benchmark::State& state) {
+void BM_FirstStart(benchmark::State& state, Database database) {
     TraceLog::setQuiet(true);
     std::unique_ptr<ServerProcess> server;
     try {
@@ -299,7 +358,7 @@ void BM_FirstStart(benchmark::State& state) {
     for (auto _ : state) {
         MergeFigures f;
         try {
-            f = firstStart(server->url());
+            f = firstStart(server->url(), database);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
@@ -308,6 +367,8 @@ void BM_FirstStart(benchmark::State& state) {
         mergeMs += f.mergeMs;
         statements += f.statements;
         worst.maxFrameMs = std::max(worst.maxFrameMs, f.maxFrameMs);
+        worst.peakMiB = std::max(worst.peakMiB, f.peakMiB);
+        worst.idleMiB = std::max(worst.idleMiB, f.idleMiB);
         worst.replyFrameMs = std::max(worst.replyFrameMs, f.replyFrameMs);
         worst.maxBatchFrameMs = std::max(worst.maxBatchFrameMs, f.maxBatchFrameMs);
         batchFrames.insert(batchFrames.end(), f.batchFrames.begin(), f.batchFrames.end());
@@ -324,6 +385,11 @@ void BM_FirstStart(benchmark::State& state) {
     state.counters["batch_frames_over_33ms"] = static_cast<double>(
         std::count_if(batchFrames.begin(), batchFrames.end(), [](double ms) { return ms >= 33; }));
     state.counters["reply_bytes"] = static_cast<double>(reply.bytes);
+    state.counters["idle_MiB"] = worst.idleMiB;
+    state.counters["merge_peak_MiB"] = worst.peakMiB;
+    // The goal: the merge holds at most twice the reply over the idle program.
+    state.counters["peak_over_idle_per_reply"] =
+        (worst.peakMiB - worst.idleMiB) * 1024 * 1024 / static_cast<double>(reply.bytes);
     state.counters["reply_parse_ms"] = reply.parseMs;
     state.counters["reply_copy_ms"] = reply.copyMs;
     state.counters["reply_free_ms"] = reply.freeMs;
@@ -333,7 +399,18 @@ void BM_FirstStart(benchmark::State& state) {
     state.counters["share_of_ceiling"] = perSecond / kCeilingPerSecond;
 }
 
-BENCHMARK(BM_FirstStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStart, EmptyDatabase, Database::Empty)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStart, FilledDatabaseWithoutIndexes, Database::FilledWithoutIndexes)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStart, FilledDatabase, Database::Filled)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::string defaultServerProgram() {
     std::error_code ec;

@@ -45,8 +45,9 @@ int64_t jsonInt(const nlohmann::json& record, const char* key) {
 }
 
 Statement newestDates(const char* column, const char* table) {
+    // One row: the newest date (read from the end of the column's index).
     return std::string("SELECT ") + column + " FROM " + table + " ORDER BY " + column +
-           " DESC NULLS LAST";
+           " DESC NULLS LAST LIMIT 1";
 }
 
 } // namespace

@@ -40,7 +40,8 @@ public:
     static void setAnsweredRoot(int rootId, int correct);
     /// ID, ALREADY_ANSWER and LIKE of every root by ascending ID.
     static void fetchRootId(ResultCallback callback);
-    /// DT_INSERT (or DT_EDIT) of every root, newest first, undated rows last.
+    /// The newest DT_INSERT (or DT_EDIT) of the roots: one row, undated only when no
+    /// root has a date; no row when there are no roots.
     static void fetchDatesRootInsert(ResultCallback callback);
     static void fetchDatesRootEdit(ResultCallback callback);
     /// Dates are texts of DbController::formatDate (or none).

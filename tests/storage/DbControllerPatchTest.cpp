@@ -23,6 +23,15 @@ std::vector<int> executedPatches() {
     return numbers;
 }
 
+/// The patches the game ships: the tables (1 to 10) and their indexes (11 to 15).
+const std::vector<int> kShipped = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+std::vector<int> shippedAnd(std::vector<int> more) {
+    std::vector<int> all = kShipped;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
 std::vector<int> recordedPatches(TestDatabase& t) {
     std::vector<int> ids;
     if (auto rows = t.query({"SELECT id FROM Patches ORDER BY id"}))
@@ -31,11 +40,11 @@ std::vector<int> recordedPatches(TestDatabase& t) {
     return ids;
 }
 
-TEST(DbControllerPatchTest, AFreshInstallRunsTheTenPatchesInNumericOrderOnce) {
+TEST(DbControllerPatchTest, AFreshInstallRunsTheShippedPatchesInNumericOrderOnce) {
     TestDatabase t;
     t.open();
-    EXPECT_EQ(executedPatches(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(recordedPatches(t), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(executedPatches(), kShipped);
+    EXPECT_EQ(recordedPatches(t), kShipped);
 
     std::set<std::string> tables;
     const DbResult rows = t.query(
@@ -51,74 +60,74 @@ TEST(DbControllerPatchTest, AFreshInstallRunsTheTenPatchesInNumericOrderOnce) {
         return std::find(order.begin(), order.end(), line) - order.begin();
     };
     EXPECT_LT(at("patchDb start"), at("Executing patch1.sql"));
-    EXPECT_LT(at("Executing patch10.sql"), at("patchDb end"));
+    EXPECT_LT(at("Executing patch15.sql"), at("patchDb end"));
     EXPECT_LT(at("patchDb end"), at("reopen db"));
 
     TraceLog::startCapture();
     t.restart();
     EXPECT_TRUE(TraceLog::capturedContains("I already exist, ready to be used"));
     EXPECT_TRUE(executedPatches().empty());
-    EXPECT_EQ(recordedPatches(t).size(), 10u);
+    EXPECT_EQ(recordedPatches(t).size(), kShipped.size());
 }
 
 TEST(DbControllerPatchTest, APatchAddedByAnUpdateRunsAloneAtTheNextStart) {
     TestDatabase t;
     t.open();
-    t.dir().writePatch("patch11.sql", "ALTER TABLE PLAYER ADD COLUMN NICKNAME varchar(32)");
+    t.dir().writePatch("patch21.sql", "ALTER TABLE PLAYER ADD COLUMN NICKNAME varchar(32)");
     TraceLog::startCapture();
     t.restart();
-    EXPECT_EQ(executedPatches(), (std::vector<int>{11}));
+    EXPECT_EQ(executedPatches(), (std::vector<int>{21}));
     EXPECT_TRUE(TraceLog::capturedContains("Inserting to patched list in the database"));
-    EXPECT_EQ(recordedPatches(t).back(), 11);
+    EXPECT_EQ(recordedPatches(t).back(), 21);
     EXPECT_TRUE(t.tryRun({"SELECT NICKNAME FROM PLAYER"}));
 }
 
 TEST(DbControllerPatchTest, AFailingPatchIsLeftUnrecordedAndTriedAgainAtTheNextStart) {
     TestDatabase t;
-    t.dir().writePatch("patch11.sql", "CREATE TABLE BROKEN (");
-    t.dir().writePatch("patch12.sql", "CREATE TABLE AFTER_BROKEN (ID INTEGER)");
+    t.dir().writePatch("patch21.sql", "CREATE TABLE BROKEN (");
+    t.dir().writePatch("patch22.sql", "CREATE TABLE AFTER_BROKEN (ID INTEGER)");
     t.open();
-    EXPECT_EQ(executedPatches(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(recordedPatches(t), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
-    EXPECT_TRUE(TraceLog::capturedContains("patch11.sql failed"));
+    EXPECT_EQ(executedPatches(), shippedAnd({21, 22}));
+    EXPECT_EQ(recordedPatches(t), shippedAnd({22}));
+    EXPECT_TRUE(TraceLog::capturedContains("patch21.sql failed"));
 
     TraceLog::startCapture();
     t.restart();
-    EXPECT_EQ(executedPatches(), (std::vector<int>{11}));
+    EXPECT_EQ(executedPatches(), (std::vector<int>{21}));
 
-    t.dir().writePatch("patch11.sql", "CREATE TABLE MENDED (ID INTEGER)");
+    t.dir().writePatch("patch21.sql", "CREATE TABLE MENDED (ID INTEGER)");
     TraceLog::startCapture();
     t.restart();
-    EXPECT_EQ(executedPatches(), (std::vector<int>{11}));
-    EXPECT_EQ(recordedPatches(t).size(), 12u);
+    EXPECT_EQ(executedPatches(), (std::vector<int>{21}));
+    EXPECT_EQ(recordedPatches(t).size(), kShipped.size() + 2);
 }
 
 TEST(DbControllerPatchTest, APatchOfTwoStatementsIsRefusedWhole) {
     // Running only the first statement would record a patch that did half its work.
     TestDatabase t;
-    t.dir().writePatch("patch11.sql", "CREATE TABLE FIRST_HALF (ID INTEGER); CREATE TABLE X (");
+    t.dir().writePatch("patch21.sql", "CREATE TABLE FIRST_HALF (ID INTEGER); CREATE TABLE X (");
     t.open();
     EXPECT_FALSE(t.tryRun({"SELECT * FROM FIRST_HALF"}));
-    EXPECT_EQ(recordedPatches(t).size(), 10u);
+    EXPECT_EQ(recordedPatches(t).size(), kShipped.size());
 }
 
 TEST(DbControllerPatchTest, NamesThatOnlyLookLikePatchesAreLoggedAndNotRecorded) {
     TestDatabase t;
     // Listed (the name matches in any case, with any digits), but read back under the
     // name rebuilt from the number, which does not exist.
-    t.dir().writePatch("PATCH11.SQL", "CREATE TABLE UPPER_CASE (ID INTEGER)");
-    t.dir().writePatch("patch012.sql", "CREATE TABLE LEADING_ZERO (ID INTEGER)");
+    t.dir().writePatch("PATCH21.SQL", "CREATE TABLE UPPER_CASE (ID INTEGER)");
+    t.dir().writePatch("patch022.sql", "CREATE TABLE LEADING_ZERO (ID INTEGER)");
     // Not listed at all.
-    t.dir().writePatch("patch13.sql.bak", "CREATE TABLE BACKUP (ID INTEGER)");
+    t.dir().writePatch("patch23.sql.bak", "CREATE TABLE BACKUP (ID INTEGER)");
     t.dir().writePatch("patch.sql", "CREATE TABLE NO_NUMBER (ID INTEGER)");
     t.dir().writePatch("patch1a.sql", "CREATE TABLE LETTER (ID INTEGER)");
     t.open();
 
-    EXPECT_EQ(executedPatches(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(recordedPatches(t).size(), 10u);
-    EXPECT_TRUE(TraceLog::capturedContains("Cannot read patch11.sql"));
-    EXPECT_TRUE(TraceLog::capturedContains("Cannot read patch12.sql"));
-    EXPECT_FALSE(TraceLog::capturedContains("patch13"));
+    EXPECT_EQ(executedPatches(), kShipped);
+    EXPECT_EQ(recordedPatches(t).size(), kShipped.size());
+    EXPECT_TRUE(TraceLog::capturedContains("Cannot read patch21.sql"));
+    EXPECT_TRUE(TraceLog::capturedContains("Cannot read patch22.sql"));
+    EXPECT_FALSE(TraceLog::capturedContains("patch23"));
 }
 
 TEST(DbControllerPatchTest, AMissingPatchFolderIsLoggedAndTheDatabaseStillOpens) {
