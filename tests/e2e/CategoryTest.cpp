@@ -85,11 +85,18 @@ TEST(CategoryTest, TheServersSettingsReachPlay) {
     EXPECT_EQ(s.minLvlCosts[1], 2500);
     EXPECT_EQ(s.nextLvlCost, -250) << "level 1's cost of the next level";
     EXPECT_EQ(s.questionTimes, (std::vector<int>{2000, 2100, 2200, 2300}));
-    // The daily maximum of 2: the third case of the day ends it.
-    for (int opened = 0; opened < 3; ++opened) {
-        ASSERT_FALSE(h.visible("ShiftOverScreen")) << "the day ended after " << opened;
+    // The daily maximum of 2: the case after the second ends the day. Calls are answered
+    // until it does; a call that opens nothing (its channel still held by the case it
+    // brought) is followed by the next one, so the test does not hang on which channel
+    // the random arrivals ring first.
+    for (int taps = 0; taps < 12 && !h.visible("ShiftOverScreen"); ++taps) {
+        const int before = h.state().questionCount;
         ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen", 20000));
-        h.advance(1500);
+        h.runUntil([&] { return h.state().questionCount > before || h.visible("ShiftOverScreen"); },
+                   5000);
+        ASSERT_LE(h.state().questionCount, 2) << "a case opened past the daily maximum";
+        if (h.visible("ShiftOverScreen"))
+            ASSERT_EQ(h.state().questionCount, 2) << "the day ended early";
     }
     EXPECT_TRUE(h.runUntil([&] { return h.visible("ShiftOverScreen"); }));
     EXPECT_EQ(h.state().questionCount, 2);
