@@ -8,6 +8,7 @@
 #include "core/SoundSystem.h"
 #include "game/GameLvl3Screen.h"
 #include "game/RankingBox.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "sync/WebServiceTransport.h"
 
@@ -83,11 +84,8 @@ void GameLvlController::fillDisplays() {
 }
 
 void GameLvlController::startConnectivity() {
-    try {
-        WebServiceTransport::updateConnectivityAnim(screen_->child<Clip>("sinal"));
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Sinal Error: ") + e.what());
-    }
+    callLogged([&] { WebServiceTransport::updateConnectivityAnim(screen_->child<Clip>("sinal")); },
+               "Sinal Error");
 }
 
 void GameLvlController::rankingListener(int rank) {

@@ -8,6 +8,7 @@
 #include "core/SoundSystem.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/settings/SettingsKeys.h"
@@ -116,11 +117,8 @@ void CategoryController::build() {
         [] { return Singleton::getInstance().userPoints; },
         [clock = services.clock] { return clock ? clock->epochMillis() : int64_t{0}; },
         [this](ShareWebView::End end) { shareEnded(end); });
-    try {
-        WebServiceTransport::updateConnectivityAnim(screen_->child<Clip>("sinal"));
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Sinal Error: ") + e.what());
-    }
+    callLogged([&] { WebServiceTransport::updateConnectivityAnim(screen_->child<Clip>("sinal")); },
+               "Sinal Error");
     loadFromDatabase();
 }
 

@@ -1,6 +1,7 @@
 #include "sync/InitialController.h"
 
 #include "core/Singleton.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "storage/DbController.h"
 #include "storage/SQLCreator.h"
@@ -327,13 +328,7 @@ void InitialController::runPendingCompletion() {
     auto fn = std::move(*pendingCompletion_);
     *pendingCompletion_ = nullptr;
     pendingCompletion_.reset();
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("New game completion failed: ") + e.what());
-    } catch (...) {
-        TraceLog::write("New game completion failed");
-    }
+    callLogged(fn, "New game completion failed");
 }
 
 void InitialController::releaseLock(const std::string& name) {

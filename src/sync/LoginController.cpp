@@ -8,6 +8,7 @@
 #include "platform/display/Clip.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "platform/net/LoopbackRedirectReceiver.h"
 #include "platform/net/OAuthCodeGrant.h"
@@ -66,10 +67,6 @@ LoginController::~LoginController() {
     if (webView_) webView_->dispose();
 }
 
-std::weak_ptr<LoginController> LoginController::weakSelf() {
-    return std::static_pointer_cast<LoginController>(shared_from_this());
-}
-
 void LoginController::start() {
     LayoutLibrary* layouts = engine().services().layouts;
     if (layouts) {
@@ -91,12 +88,12 @@ void LoginController::start() {
     if (btnFacebook_) btnFacebook_->setLabel("Facebook");
     if (btnGPlus_) btnGPlus_->setLabel("Conta Google");
     if (btnLogin_) btnLogin_->setLabel("SIA");
-    try {
-        WebServiceTransport::updateConnectivityAnim(
-            std::dynamic_pointer_cast<Clip>(screen_->findDescendant("sinal")));
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Sinal Error: ") + e.what());
-    }
+    callLogged(
+        [&] {
+            WebServiceTransport::updateConnectivityAnim(
+                std::dynamic_pointer_cast<Clip>(screen_->findDescendant("sinal")));
+        },
+        "Sinal Error");
     if (loginBox_) {
         loginBox_->visible = false;
         btnConfirm_ = Popups::piece<DynamicButton>(*loginBox_, "btnLogin");
@@ -218,15 +215,10 @@ void LoginController::confirmLoginBox() {
         onUniversityReply(nullptr);
         return;
     }
-    auto self = weakSelf();
-    ServerEndpoints::loginValdoria(
-        regNum, secret,
-        [self](const nlohmann::json* reply) {
-            if (auto me = self.lock(); me && !me->disposed()) me->onUniversityReply(reply);
-        },
-        [self](const HttpFailure*) {
-            if (auto me = self.lock(); me && !me->disposed()) me->showErrorBox();
-        });
+    ServerEndpoints::loginValdoria(regNum, secret, whileLive([this](const nlohmann::json* reply) {
+                                       onUniversityReply(reply);
+                                   }),
+                                   whileLive([this](const HttpFailure*) { showErrorBox(); }));
     if (name) name->setText("");
     if (password) password->setText("");
 }
@@ -283,11 +275,9 @@ void LoginController::startFacebook() {
     if (!webView_) return;
     const std::string host = trimSlash(setting(engine(), SettingsKeys::facebookDialogHost));
     const std::string success = host + "/connect/login_success.html";
-    auto self = weakSelf();
-    webView_->onLocationChange([self, success](const std::string& url) {
-        auto me = self.lock();
-        if (me && url.rfind(success, 0) == 0) me->onFacebookLocation(url);
-    });
+    webView_->onLocationChange(whileLive([this, success](const std::string& url) {
+        if (url.rfind(success, 0) == 0) onFacebookLocation(url);
+    }));
     webView_->loadURL(host + "/dialog/oauth?client_id=" +
                       UrlCodec::encodeURIComponent(setting(engine(), SettingsKeys::facebookAppId)) +
                       "&display=touch&response_type=token&scope=public_profile,email" +
@@ -301,18 +291,13 @@ void LoginController::onFacebookLocation(const std::string& url) {
     if (hash != std::string::npos)
         token = UrlCodec::find(UrlCodec::parseQueryString(url.substr(hash + 1)), "access_token");
     closeWebView();
-    auto self = weakSelf();
     ServerEndpoints::getFacebookUserData(
         token,
-        [self, token](const nlohmann::json* reply) {
-            if (auto me = self.lock(); me && !me->disposed()) me->onFacebookUser(reply, token);
-        },
-        [self](const HttpFailure*) {
-            auto me = self.lock();
-            if (!me || me->disposed()) return;
-            if (me->loading_) me->loading_->visible = true;
-            me->showErrorBox();
-        });
+        whileLive([this, token](const nlohmann::json* reply) { onFacebookUser(reply, token); }),
+        whileLive([this](const HttpFailure*) {
+            if (loading_) loading_->visible = true;
+            showErrorBox();
+        }));
 }
 
 void LoginController::onFacebookUser(const nlohmann::json* reply, const std::string& token) {
@@ -365,10 +350,7 @@ void LoginController::startGoogle() {
     receiver_ = std::make_unique<LoopbackRedirectReceiver>();
     grant_ = std::make_unique<OAuthCodeGrant>(
         oauth, *http, [browser](const std::string& url) { browser->open(url); }, *receiver_);
-    auto self = weakSelf();
-    grant_->start([self](const OAuthResult& result) {
-        if (auto me = self.lock(); me && !me->disposed()) me->onGoogleToken(result);
-    });
+    grant_->start(whileLive([this](const OAuthResult& result) { onGoogleToken(result); }));
     if (Scheduler* scheduler = engine().services().scheduler)
         grantPoll_ = scheduler->onFrame([this] {
             if (grant_) grant_->poll();
@@ -383,15 +365,10 @@ void LoginController::onGoogleToken(const OAuthResult& result) {
     grantPoll_.reset();
     if (closeWebView_) closeWebView_->visible = false;
     if (loading_) loading_->visible = true;
-    auto self = weakSelf();
     ServerEndpoints::setGPlusToken(
         result.accessToken,
-        [self](const nlohmann::json* reply) {
-            if (auto me = self.lock(); me && !me->disposed()) me->onGoogleProfile(reply);
-        },
-        [self](const HttpFailure*) {
-            if (auto me = self.lock(); me && !me->disposed()) me->showConnectionPopup();
-        });
+        whileLive([this](const nlohmann::json* reply) { onGoogleProfile(reply); }),
+        whileLive([this](const HttpFailure*) { showConnectionPopup(); }));
 }
 
 void LoginController::onGoogleProfile(const nlohmann::json* reply) {
@@ -434,22 +411,18 @@ void LoginController::prepareWebView() {
     if (closeWebView_)
         closeButton_ += closeWebView_->addEventListener(events::CLICK,
                                                         [this](const Event&) { closeWebView(); });
-    auto self = weakSelf();
-    webView_->onLoaded([self] {
-        auto me = self.lock();
-        if (!me || !me->webView_ || me->webViewLoadedOnce_) return;
-        me->webViewLoadedOnce_ = true;
-        me->webView_->show();
-        me->webView_->reload();
-        if (me->closeWebView_) me->closeWebView_->visible = true;
-        if (me->loading_) me->loading_->visible = false;
-    });
-    webView_->onError([self](const std::string& message) {
-        auto me = self.lock();
-        if (!me) return;
+    webView_->onLoaded(whileLive([this] {
+        if (!webView_ || webViewLoadedOnce_) return;
+        webViewLoadedOnce_ = true;
+        webView_->show();
+        webView_->reload();
+        if (closeWebView_) closeWebView_->visible = true;
+        if (loading_) loading_->visible = false;
+    }));
+    webView_->onError(whileLive([this](const std::string& message) {
         TraceLog::write("Web view error: " + message);
-        me->showConnectionPopup();
-    });
+        showConnectionPopup();
+    }));
 }
 
 void LoginController::closeWebView() {
@@ -461,11 +434,7 @@ void LoginController::closeWebView() {
     armLoginButtons();
     if (webView_) {
         auto view = std::move(webView_);
-        try {
-            view->hide();
-        } catch (const std::exception& e) {
-            TraceLog::write(std::string("Web view hide failed: ") + e.what());
-        }
+        callLogged([&] { view->hide(); }, "Web view hide failed");
         view->dispose();
     }
 }

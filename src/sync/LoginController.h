@@ -85,7 +85,6 @@ private:
     void raiseModal(const std::shared_ptr<Container>& box);
     void refreshDimmer();
     void saveFile(const DbResult& rows);
-    std::weak_ptr<LoginController> weakSelf();
 
     std::shared_ptr<Container> screen_, loginBox_, errorBox_, popup_;
     DynamicButtonPtr btnFacebook_, btnGPlus_, btnLogin_, btnConfirm_, btnErrorOk_;

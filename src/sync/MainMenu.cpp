@@ -99,19 +99,16 @@ void MainMenu::applyContinueRule() {
 }
 
 void MainMenu::onNewGame() {
-    // The probe may be answered after this menu has been left and released.
-    std::weak_ptr<bool> alive = alive_;
+    // The probe may be answered after this menu has been left and released: the menu
+    // lives and is disposed with its controller.
     WebServiceTransport::emptyRequisition(
-        [this, alive](const nlohmann::json*) {
-            if (alive.expired() || disposed_) return;
+        owner_.whileLive([this](const nlohmann::json*) {
             if (!Singleton::getInstance().newPlayer)
                 openConfirmation();
             else
                 startNewGame();
-        },
-        [this, alive](const HttpFailure*) {
-            if (!alive.expired() && !disposed_) showOfflinePopup();
-        });
+        }),
+        owner_.whileLive([this](const HttpFailure*) { showOfflinePopup(); }));
 }
 
 void MainMenu::startNewGame() {

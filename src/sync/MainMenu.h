@@ -52,8 +52,6 @@ private:
     Subscriptions offline_;
     Subscriptions syncErrorButtons_;
     bool disposed_ = false;
-    /// Expires with the menu: replies that come later find it gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tribolan

@@ -1,6 +1,7 @@
 #include "sync/QuestionUpdate.h"
 
 #include "core/Singleton.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "platform/time/Clock.h"
 #include "storage/DbController.h"
@@ -60,13 +61,7 @@ void QuestionUpdate::report(int percent) {
     if (!owner_.progressCallback) return;
     auto callback = owner_.progressCallback; // the callback may clear itself
     // A failing listener must not stop the merge half-way through a batch.
-    try {
-        callback(percent);
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Question update progress listener failed: ") + e.what());
-    } catch (...) {
-        TraceLog::write("Question update progress listener failed with an unknown error");
-    }
+    callLogged([&] { callback(percent); }, "Question update progress listener failed");
 }
 
 void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingleton) {
@@ -347,14 +342,12 @@ void QuestionUpdate::commandRunner() {
 
 void QuestionUpdate::runCommand(const Command& command) {
     bool ran = false;
-    try {
-        if (beforeCommand) beforeCommand();
-        if (auto db = database()) ran = db->tryRun(build(command));
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Question merge command failed: ") + e.what());
-    } catch (...) {
-        TraceLog::write("Question merge command failed with an unknown error");
-    }
+    callLogged(
+        [&] {
+            if (beforeCommand) beforeCommand();
+            if (auto db = database()) ran = db->tryRun(build(command));
+        },
+        "Question merge command failed");
     // A command whose statement failed still ends, counted as done, so the merge always
     // reaches 100 (the failure is in the log, beside the statement). A statement kept out
     // by a lock on the file may succeed another time: its row is missing, so the next

@@ -1,6 +1,7 @@
 #include "sync/RankingUpdater.h"
 
 #include "core/Singleton.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "platform/time/Scheduler.h"
 #include "sync/LocalQueries.h"
@@ -42,20 +43,18 @@ void RankingUpdater::resetRankingForTests() {
 
 void RankingUpdater::startRankingUpdater() {
     if (state().running) return;
-    try {
-        LocalQueries::fetchPlayerInfo2(Singleton::getInstance().playerId, [](const DbResult& r) {
-            auto& s = state();
-            if (s.running) return;
-            s.running = true;
-            s.university = r && !r->empty() && r->front().getInt("SOCIAL_NET_TYPE") == 2;
-            // A poll of a loop stopped a moment ago is still waiting: this start
-            // continues it, so there is never a second request per period.
-            if (s.nextPoll.pending()) return;
-            poll();
-        });
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Ranking updater failed to start: ") + e.what());
-    }
+    auto start = [](const DbResult& r) {
+        auto& s = state();
+        if (s.running) return;
+        s.running = true;
+        s.university = r && !r->empty() && r->front().getInt("SOCIAL_NET_TYPE") == 2;
+        // A poll of a loop stopped a moment ago is still waiting: this start continues
+        // it, so there is never a second request per period.
+        if (s.nextPoll.pending()) return;
+        poll();
+    };
+    callLogged([&] { LocalQueries::fetchPlayerInfo2(Singleton::getInstance().playerId, start); },
+               "Ranking updater failed to start");
 }
 
 void RankingUpdater::stopRankingUpdater() {

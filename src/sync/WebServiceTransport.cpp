@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "platform/display/Clip.h"
+#include "platform/log/CallLogged.h"
 #include "platform/log/TraceLog.h"
 #include "platform/net/HttpClient.h"
 #include "platform/time/Clock.h"
@@ -42,15 +43,7 @@ const char* kProbePath = "/DataRequests/WebService.asmx/SetQuestionRating";
 // A transport failure: the caller hears of it first; whatever the caller's callback
 // does, the game then goes offline.
 void failed(const HttpFailure& failure, const FailureCallback& onFailure, bool probe) {
-    if (onFailure) {
-        try {
-            onFailure(&failure);
-        } catch (const std::exception& e) {
-            TraceLog::write(std::string("Exception at failure callback: ") + e.what());
-        } catch (...) {
-            TraceLog::write("Exception at failure callback: unknown exception");
-        }
-    }
+    if (onFailure) callLogged([&] { onFailure(&failure); }, "Exception at failure callback");
     TraceLog::write("ioErrorHandler: " + failure.message);
     WebServiceTransport::connected = false;
     if (!probe) WebServiceTransport::updateConnectivityAnim();
@@ -106,22 +99,14 @@ std::string WebServiceTransport::createUrl(const std::string& baseUrl,
 void WebServiceTransport::updateConnectivityAnim(const std::shared_ptr<Clip>& indicator) {
     auto& s = state();
     if (indicator) s.indicator = indicator;
-    try {
-        auto current = s.indicator.lock();
-        if (!current) throw std::runtime_error("no connectivity indicator");
-        current->gotoAndStop(connected ? 3 : 10);
-    } catch (const std::exception& e) {
-        TraceLog::write(std::string("Sinal Error: ") + e.what());
-    }
-    if (loadingLocksCheck) {
-        try {
-            loadingLocksCheck();
-        } catch (const std::exception& e) {
-            TraceLog::write(std::string("checkLoadingLocks failed: ") + e.what());
-        } catch (...) {
-            TraceLog::write("checkLoadingLocks failed: unknown exception");
-        }
-    }
+    callLogged(
+        [&] {
+            auto current = s.indicator.lock();
+            if (!current) throw std::runtime_error("no connectivity indicator");
+            current->gotoAndStop(connected ? 3 : 10);
+        },
+        "Sinal Error");
+    if (loadingLocksCheck) callLogged(loadingLocksCheck, "checkLoadingLocks failed");
     s.listeners.call(connected);
 }
 
