@@ -71,11 +71,14 @@ TEST(MainMenuTest, SocialPlayerWithoutAGameGoesStraightToTheChoiceAndThenMayCont
 TEST(MainMenuTest, UniversityPlayerWithoutAMatchLosesContinueOnceTheMatchRecordArrives) {
     GameHarness h;
     ASSERT_TRUE(reachLogin(h));
+    // The server's match record is held back, so the menu is seen before it arrives.
+    h.holdRequests("GetMatch");
     ASSERT_TRUE(submitUniversityLogin(h, "201500457", "codigocivil15"));
     ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
     // The server has not answered yet: the session knows of no match (-2).
     EXPECT_EQ(h.state().matchId, -2);
     EXPECT_TRUE(h.visible("InitialScreen/btContinue"));
+    h.releaseRequests();
 
     ASSERT_TRUE(h.runUntil([&] { return !h.visible("InitialScreen/btContinue"); }))
         << "continue stays for a player the server has no match for";
