@@ -99,5 +99,29 @@ TEST(CaseGenerator, AddsDeterministicCasesAboveTheContentsIds) {
     EXPECT_EQ(categories, (std::set<long long>{1, 2}));
 }
 
+// The sample content every new player meets: it loads without a warning (every picture
+// and document it names is there), and every category the game offers has cases for
+// each office level and a client at the door in the levels that have one.
+TEST(SampleContent, LoadsCleanAndServesEveryLevelOfEveryCategory) {
+    const ContentSet content = ContentLoader(TRIBOLAN_SERVER_CONTENT_DIR).load();
+    EXPECT_TRUE(content.warnings.empty()) << content.warnings.front();
+    EXPECT_GE(content.cases.size(), 90u);
+    for (const ContentCategory& category : content.categories) {
+        if (!category.enabled || category.deleted) continue;
+        for (int level = 1; level <= 3; ++level) {
+            int cases = 0, doors = 0;
+            for (const ContentCase& item : content.cases) {
+                if (item.categoryId != category.id || !item.enabled) continue;
+                if (item.level >= 1 && item.level != level) continue;
+                ++cases;
+                doors += item.npc == 1;
+            }
+            EXPECT_GT(cases, 0) << category.name << " has no case at level " << level;
+            if (level < 3)
+                EXPECT_GT(doors, 0) << category.name << " has no door case at level " << level;
+        }
+    }
+}
+
 } // namespace
 } // namespace tribolan::server
