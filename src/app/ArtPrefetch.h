@@ -3,8 +3,8 @@
 // One layout symbol a frame is built (without its code hooks) and handed to the
 // renderer, which rasterises its art on a worker thread: the screens first, in the
 // order the game reaches them, then the other screens and pop-ups (the parts they are
-// made of come with them; symbols used only by code, made when first drawn). It waits while the worker is
-// busy, and again when the output scale changes (the art is made at the drawn size).
+// made of come with them; symbols used only by code, made when first drawn). It waits while the
+// worker is busy, and again when the output scale changes (the art is made at the drawn size).
 
 #include <cstddef>
 #include <string>
