@@ -1,12 +1,38 @@
 #include "game/GameClasses.h"
 
+#include "core/DynamicButton.h"
+#include "game/AcceptQuestionScreen.h"
+#include "game/AnswerBox.h"
 #include "game/CountdownClock.h"
+#include "game/FeedBackTextScreen.h"
+#include "game/NumCases.h"
+#include "game/PopUpLevelUpScreen.h"
+#include "game/ProgressBar.h"
+#include "game/QuestionAcptWrap.h"
+#include "game/QuestionScreen.h"
+#include "game/QuestionWrap.h"
+#include "game/ScorePanel.h"
 #include "platform/layout/ClassRegistry.h"
 
 namespace tribolan {
 
 void GameClasses::registerClasses() {
     ClassRegistry::add<CountdownClock>("CountdownClock");
+    ClassRegistry::add<ScorePoints>("ScorePoints");
+    ClassRegistry::add<TextCaseScore>("TextCaseScore");
+    ClassRegistry::add<NumCases>("NumCases");
+    ClassRegistry::add<ScorePanel>("ScorePanel");
+    ClassRegistry::add<ProgressBar>("ProgressBar");
+    ClassRegistry::add<PopUpLevelUpScreen>("PopUpLevelUpScreen");
+    ClassRegistry::add<AcceptQuestionScreen>("AcceptQuestionScreen");
+    ClassRegistry::add<QuestionScreen>("QuestionScreen");
+    ClassRegistry::add<FeedBackTextScreen>("FeedBackTextScreen");
+    ClassRegistry::add<QuestionAcptWrap>("QuestionAcptWrap");
+    ClassRegistry::add<QuestionWrap>("QuestionWrap");
+    ClassRegistry::add<AnswerBox>("answerBox");
+    // The case screens' dialog buttons share the dialog button's behaviour.
+    for (const char* name : {"CaseYES", "CaseNO", "CaseSkip"})
+        ClassRegistry::add<DynamicButton>(name);
 }
 
 } // namespace tribolan

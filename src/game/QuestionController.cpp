@@ -1,11 +1,18 @@
 #include "game/QuestionController.h"
 
 #include "core/Singleton.h"
+#include "core/SoundSystem.h"
+#include "game/AcceptQuestion.h"
 #include "game/CaseArrival.h"
 #include "game/ChannelTable.h"
+#include "game/NumCases.h"
 #include "game/PlayerController.h"
+#include "game/PointController.h"
+#include "game/QuestionChain.h"
+#include "game/QuestionSelection.h"
 #include "game/QueueController.h"
 #include "platform/analytics/AnalyticsTracker.h"
+#include "platform/log/TraceLog.h"
 
 namespace tribolan {
 
@@ -21,8 +28,17 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
     arrival_->start();
     queueController_ =
         std::make_unique<QueueController>(services_.layouts, *screen_, *this, queueSlots);
+    pointControl_ = std::make_unique<PointController>(services_.layouts, *screen_, isLastLvl_);
+    points_ += pointControl_->addEventListener(Constants::SHOW_POPUP_LEVEL_UP_SCREEN,
+                                               [this](const Event&) { prepareToPopUp(); });
+    points_ += pointControl_->addEventListener(Constants::LEVEL_UP_SCREEN,
+                                               [this](const Event&) { onLvlUp(); });
+    selection_ = std::make_unique<QuestionSelection>(*this);
+    selection_->loadPools(isLastLvl_);
     playerCtrl_ = std::make_unique<PlayerController>(*services_.scheduler, *screen_,
                                                      std::move(character), isLastLvl_);
+    accept_ = std::make_unique<AcceptQuestion>(*this);
+    chain_ = std::make_unique<QuestionChain>(*this);
 }
 
 QuestionController::~QuestionController() {
@@ -34,12 +50,13 @@ Singleton& QuestionController::state() const {
 }
 
 bool QuestionController::caseScreenOpen() const {
-    return false;
+    return accept_->screen() || chain_->screen();
 }
 
 void QuestionController::onSensorClick(int channel) {
     // A case screen takes every tap over its area; a sensor never opens a second case.
     if (questionHasFocus || disposed_) return;
+    chain_->hideFeedbackButton();
     isManagerQuestion = channel == Constants::DOOR;
     track("Recebeu Caso", channel);
     questionSource = channel;
@@ -74,6 +91,22 @@ void QuestionController::showAcceptQuestion() {
         dispatchEvent(Constants::GAME_OVER);
         return;
     }
+    rootReady_ = addEventListener(Constants::QUESTION_ROOT_READY, [this](const Event&) {
+        rootReady_.reset();
+        accept_->onQuestionReady();
+    });
+    const std::optional<int> id = selection_->chooseCase(isManagerQuestion);
+    isManagerQuestion = false;
+    const bool opened = id && selection_->loadRoot(*id) && caseScreenOpen();
+    rootReady_.reset();
+    if (!opened) {
+        // No case to show after all: the office goes back to play on every channel.
+        if (!id)
+            TraceLog::write("Nenhum caso disponível para o canal " +
+                            std::to_string(questionSource));
+        questionSource = -1;
+        playerCtrl_->reset();
+    }
     screen_->dispatchEvent(Constants::STOP_ALL_SOUND);
 }
 
@@ -95,6 +128,7 @@ void QuestionController::finishTimers() {
 
 void QuestionController::removeAllSensors() {
     arrival_->removeAllSensors();
+    if (SoundSystem* sound = SoundSystem::current()) sound->stopAllTriggers();
 }
 
 void QuestionController::hideQueueBts() {
@@ -107,9 +141,40 @@ void QuestionController::endCallByQueue(int channel) {
     track("Selecionou Caso da Fila", channel);
 }
 
-void QuestionController::refreshBar() {}
+void QuestionController::refreshBar() {
+    pointControl_->refreshBar();
+}
 
-void QuestionController::refreshScoreCases() {}
+void QuestionController::updateScore(int points) {
+    Singleton& s = state();
+    if (points > 0) {
+        ++s.corrAnsQuestions;
+        ++s.sessionCorrAnsQuestions;
+    } else if (points < 0) {
+        ++s.incorrAnsQuestions;
+        ++s.sessionIncorrAnsQuestions;
+    }
+    refreshScoreCases();
+}
+
+void QuestionController::refreshScoreCases() {
+    if (auto cases = std::dynamic_pointer_cast<NumCases>(screen_->findDescendant("scoreCases")))
+        cases->setScore(state().corrAnsQuestions, state().incorrAnsQuestions);
+}
+
+void QuestionController::prepareToPopUp() {
+    removeAllSensors();
+    unpauseTimers();
+}
+
+void QuestionController::onLvlUp() {
+    dispatchEvent(Constants::LEVEL_UP_SCREEN);
+}
+
+DisplayObjectPtr QuestionController::answerButton(bool right) const {
+    if (chain_->screen()) return chain_->answerTarget(chain_->answerLine(right));
+    return accept_->decisionButton(right);
+}
 
 void QuestionController::track(const std::string& action, int channel) const {
     if (services_.analytics)
@@ -121,6 +186,11 @@ void QuestionController::dispose() {
     if (disposed_) return;
     disposed_ = true;
     showQuestion_.reset();
+    rootReady_.reset();
+    points_.clear();
+    pointControl_->dispose();
+    accept_->dispose();
+    chain_->dispose();
     arrival_->dispose();
     for (int c = 0; c < ChannelTable::count; ++c)
         screen_->dispatchEvent(ChannelTable::of(c).stopSound);

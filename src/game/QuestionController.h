@@ -4,6 +4,10 @@
 //   CaseArrival    the channels' timers, sensors, call indicators and trigger sounds
 //   QueueController the add-to-queue buttons (the queue itself comes later)
 //   PlayerController the intern's reaction to an answered call (announces SHOW_QUESTION)
+//   QuestionSelection which case a call gets; the root and step rows into the session
+//   AcceptQuestion  the client's report and the decision on it
+//   QuestionChain   the steps, the report review and the wrong answers' feedback
+//   PointController points, the score displays and the level-up offer
 // A tapped call pauses the channels, plays the intern's reaction and then opens the
 // case: the daily limit (CLOSING_TIME), the count of the day, and a root question drawn
 // from the channel's pool (GAME_OVER when none is left).
@@ -26,6 +30,10 @@ class Singleton;
 class CaseArrival;
 class QueueController;
 class PlayerController;
+class QuestionSelection;
+class AcceptQuestion;
+class QuestionChain;
+class PointController;
 
 class QuestionController : public EventDispatcher {
 public:
@@ -60,8 +68,15 @@ public:
 
     /// The level's progress bar redrawn (the shell calls it once the level is stored).
     void refreshBar();
-    /// The cases line shows the won and lost counts of the session.
+    /// A case ended: won for positive points, lost for negative ones, neither for 0.
+    void updateScore(int points);
+    /// The cases line shows the won and lost counts of the match.
     void refreshScoreCases();
+
+    /// For the script runner: the button of the open case screen (the accept screen's
+    /// decision or the step's answer line) that is right, or one that is wrong; nullptr
+    /// when no case screen is open.
+    DisplayObjectPtr answerButton(bool right) const;
 
     /// True while an accept screen or a step screen is open.
     bool caseScreenOpen() const;
@@ -80,11 +95,17 @@ public:
     CaseArrival& arrival() const { return *arrival_; }
     QueueController& queueController() const { return *queueController_; }
     PlayerController& playerCtrl() const { return *playerCtrl_; }
+    QuestionSelection& selection() const { return *selection_; }
+    AcceptQuestion& accept() const { return *accept_; }
+    QuestionChain& chain() const { return *chain_; }
+    PointController& pointControl() const { return *pointControl_; }
 
 private:
     void onSensorClick(int channel);
     void prepareQuestion();
     void showAcceptQuestion();
+    void prepareToPopUp();
+    void onLvlUp();
     void track(const std::string& action, int channel) const;
     friend class CaseArrival; // the sensors report their taps
 
@@ -95,7 +116,13 @@ private:
     std::unique_ptr<QueueController> queueController_;
     std::unique_ptr<PlayerController> playerCtrl_;
     std::unique_ptr<CaseArrival> arrival_;
+    std::unique_ptr<PointController> pointControl_;
+    std::unique_ptr<QuestionSelection> selection_;
+    std::unique_ptr<AcceptQuestion> accept_;
+    std::unique_ptr<QuestionChain> chain_;
     ListenerHandle showQuestion_;
+    ListenerHandle rootReady_;
+    Subscriptions points_;
 };
 
 using QuestionControllerPtr = std::shared_ptr<QuestionController>;

@@ -13,10 +13,8 @@ namespace {
 class CaseArrivalTest : public OfficeFixture {
 protected:
     void SetUp() override {
-        Singleton& s = Singleton::getInstance();
-        s.availableQuestionIds = {1, 2};
-        s.avaibleManagerIds = {1};
-        s.avaibleNotManagerIds = {2};
+        addRoot(1, 1);
+        addRoot(2, 0);
     }
     CaseArrival& arrival() { return qc->arrival(); }
     float callAlpha(int channel) { return arrival().callIndicator(channel)->alpha; }
@@ -69,8 +67,8 @@ TEST_F(CaseArrivalTest, ACallLastsItsCloseDelayAndItsClockCountsTheSameTime) {
 }
 
 TEST_F(CaseArrivalTest, AnEmptyPoolRaisesNoCallOnItsChannels) {
-    Singleton::getInstance().avaibleManagerIds.clear();
     build();
+    Singleton::getInstance().avaibleManagerIds.clear();
     advance(5200);
     EXPECT_EQ(callAlpha(Constants::DOOR), 0);
     EXPECT_EQ(callAlpha(Constants::EMAIL), 1);

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "game/GameClasses.h"
+#include "game/PlayerController.h"
 #include "platform/layout/ClassRegistry.h"
 #include "platform/layout/InstancePath.h"
 #include "storage/DbController.h"
@@ -34,9 +35,29 @@ const char* kFixture = R"({"symbols": {
       {"name": "phoneCall", "symbol": "PhoneCall", "x": 500, "y": 180, "alpha": 0},
       {"name": "managerCall", "symbol": "ManagerCall", "x": 700, "y": 180, "alpha": 0},
       {"name": "queue", "type": "rect", "x": 880, "y": 20, "width": 380, "height": 80},
+      {"name": "scoreCases", "symbol": "NumCases", "x": 20, "y": 120},
       {"name": "btBack", "type": "rect", "x": 20, "y": 640, "width": 120, "height": 60},
       {"name": "feedBackButton", "type": "rect", "x": 40, "y": 560, "width": 200, "height": 60},
       {"name": "playerM", "symbol": "FixtureCharacter", "x": 200, "y": 450}]}
+}})";
+
+// Stand-ins for the score displays, used while the game's layouts have none.
+const char* kScoreFixture = R"({"symbols": {
+  "ScorePoints": {"children": [
+      {"name": "textBack", "type": "text", "text": "0", "width": 160, "height": 44},
+      {"name": "textFront", "type": "text", "text": "0", "width": 160, "height": 44}]},
+  "ScorePanel": {"kind": "clip", "frames": 30, "children": [
+      {"name": "incr", "type": "group", "children": [
+          {"name": "textIncrease", "type": "text", "text": "", "width": 120, "height": 30}]},
+      {"name": "scorePoints", "symbol": "ScorePoints", "y": 30}]},
+  "ProgressBar": {"children": [{"name": "bar", "type": "group", "children": [
+      {"name": "esq", "type": "rect", "width": 8, "height": 12, "fill": "teal"},
+      {"name": "meio", "type": "rect", "x": 8, "width": 10, "height": 12, "fill": "teal"},
+      {"name": "dir", "type": "rect", "x": 18, "width": 8, "height": 12, "fill": "teal"}]}]},
+  "TextCaseScore": {"children": [
+      {"name": "textBack", "type": "text", "text": "", "width": 300, "height": 30},
+      {"name": "textFront", "type": "text", "text": "", "width": 300, "height": 30}]},
+  "NumCases": {"children": [{"name": "textCaseScore", "symbol": "TextCaseScore"}]}
 }})";
 
 std::string assetsFolder() {
@@ -60,6 +81,7 @@ OfficeFixture::OfficeFixture() {
     GameClasses::registerClasses();
     ClassRegistry::add<RecordingLevelScreen>("FixtureLevel");
     layouts.loadFolder(assetsFolder());
+    if (!layouts.has("ScorePanel")) layouts.loadSymbolsText(kScoreFixture, "score-fixture.json");
     layouts.loadSymbolsText(kFixture, "fixture.json");
     layouts.validate();
     services.clock = &db.clock();
@@ -68,6 +90,13 @@ OfficeFixture::OfficeFixture() {
     services.stage = stage.get();
     services.layouts = &layouts;
     services.analytics = &tracker;
+    db.open();
+    Singleton& s = Singleton::getInstance();
+    s.random = &random;
+    s.hooks.queryAvailableQuestions = [](int category, int count, int level,
+                                         std::function<void(const DbResult&)> done) {
+        LocalQueries::getAvailableQuestions(category, count, level, std::move(done));
+    };
 }
 
 OfficeFixture::~OfficeFixture() {
@@ -78,9 +107,7 @@ OfficeFixture::~OfficeFixture() {
 }
 
 void OfficeFixture::build(int level) {
-    db.open();
     Singleton& s = Singleton::getInstance();
-    s.random = &random;
     s.currLvl = level;
     screen = layouts.createAs<RecordingLevelScreen>("FixtureLevel");
     ASSERT_TRUE(screen);
@@ -124,6 +151,43 @@ int OfficeFixture::screenEvents(const std::string& type) const {
 
 int OfficeFixture::controllerEvents(const std::string& type) const {
     return static_cast<int>(std::count(controllerLog.begin(), controllerLog.end(), type));
+}
+
+void OfficeFixture::openCase(const std::string& sensor) {
+    advance(5200); // every channel calls 5100 ms after the level opens (r = 0)
+    tapOn(find(sensor));
+    advance(PlayerController::kPoseMs + 40);
+}
+
+DisplayObjectPtr OfficeFixture::caseButton(bool right) const {
+    return qc->answerButton(right);
+}
+
+void OfficeFixture::pressAndRelease(const DisplayObjectPtr& object, float dx, float dy) {
+    ASSERT_TRUE(object);
+    const Rect local = object->localBounds();
+    const Point p = object->localToGlobal({local.x + 20, local.y + local.height / 2});
+    stage->pointerMove(p);
+    stage->pointerDown(p);
+    stage->pointerMove({p.x + dx / 2, p.y + dy / 2});
+    stage->pointerMove({p.x + dx, p.y + dy});
+    stage->pointerUp({p.x + dx, p.y + dy});
+}
+
+DbRow OfficeFixture::playerRow() {
+    DbResult rows = db.query(
+        Statement("SELECT * FROM PLAYER WHERE ID = ?", {dbInt(Singleton::getInstance().playerId)}));
+    return rows && !rows->empty() ? rows->front() : DbRow();
+}
+
+DbRow OfficeFixture::rootRow(int id) {
+    DbResult rows = db.query(Statement("SELECT * FROM QUESTION_ROOT WHERE ID = ?", {dbInt(id)}));
+    return rows && !rows->empty() ? rows->front() : DbRow();
+}
+
+DbRow OfficeFixture::stepRow(int id) {
+    DbResult rows = db.query(Statement("SELECT * FROM QUESTION_STEP WHERE ID = ?", {dbInt(id)}));
+    return rows && !rows->empty() ? rows->front() : DbRow();
 }
 
 void OfficeFixture::addRoot(int id, int npc, int correctAnswer, int firstStep,

@@ -4,10 +4,17 @@
 // fixture level screen (sensors, call indicators with clocks, the boss clip, the
 // feedback button and the queue strip), and a question controller built on them.
 
+#include "core/Constants.h"
 #include "core/GameServices.h"
 #include "core/Singleton.h"
+#include "game/AcceptQuestion.h"
+#include "game/CaseArrival.h"
 #include "game/LevelScreen.h"
+#include "game/PlayerController.h"
+#include "game/PointController.h"
+#include "game/QuestionChain.h"
 #include "game/QuestionController.h"
+#include "game/QueueController.h"
 #include "platform/analytics/RecordingTracker.h"
 #include "platform/display/Stage.h"
 #include "platform/layout/LayoutLibrary.h"
@@ -49,6 +56,16 @@ protected:
     /// Events of that type raised on the level screen so far.
     int screenEvents(const std::string& type) const;
     int controllerEvents(const std::string& type) const;
+
+    /// Lets every channel call, taps the sensor and waits for the intern's reaction.
+    void openCase(const std::string& sensor = "emailQ");
+    /// The open case screen's right (or a wrong) button or answer line.
+    DisplayObjectPtr caseButton(bool right) const;
+    /// A press on the object and a release (dx, dy) stage units away.
+    void pressAndRelease(const DisplayObjectPtr& object, float dx = 0, float dy = 0);
+    DbRow playerRow();
+    DbRow rootRow(int id);
+    DbRow stepRow(int id);
 
     /// Stores a root question (and optionally its steps) in the database.
     void addRoot(int id, int npc = 0, int correctAnswer = 0, int firstStep = 0,

@@ -1,0 +1,26 @@
+#include "game/AcceptQuestionScreen.h"
+
+#include "platform/layout/InstancePath.h"
+#include "platform/layout/LayoutRequirements.h"
+
+namespace tribolan {
+
+static const bool declared = LayoutRequirements::declare(
+    "AcceptQuestionScreen",
+    {"titleAcceptQ", "questionAcptConteiner/spane", "btAccept", "btAccept/btBg/btText/btText",
+     "btReject", "btReject/btBg/btText/btText", "btSkip"});
+
+void AcceptQuestionScreen::onLayoutBuilt() {
+    auto self = shared_from_this();
+    title_ = std::dynamic_pointer_cast<TextField>(findDescendant("titleAcceptQ"));
+    pane_ = std::dynamic_pointer_cast<ScrollPane>(
+        InstancePath::find(self, "questionAcptConteiner/spane"));
+    accept_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btAccept"));
+    reject_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btReject"));
+    skip_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btSkip"));
+    // Rating comes with a later version of the game: its pieces stay out of sight.
+    for (const char* name : {"btLike", "btDislike", "thanksTextBox"})
+        if (auto piece = findDescendant(name)) piece->visible = false;
+}
+
+} // namespace tribolan

@@ -1,0 +1,28 @@
+#pragma once
+// AcceptQuestionScreen: the client's report over the dimmed office: the title
+// `titleAcceptQ`, the report in the scroll pane `questionAcptConteiner.spane`, and the
+// decisions `btAccept`, `btReject` and "Ver depois" `btSkip`. The like and dislike
+// buttons (`btLike`, `btDislike`, `thanksTextBox`) stay hidden until rating comes.
+
+#include "core/DynamicButton.h"
+#include "platform/display/ScrollPane.h"
+#include "platform/layout/LayoutAware.h"
+
+namespace tribolan {
+
+class AcceptQuestionScreen : public Container, public LayoutAware {
+public:
+    void onLayoutBuilt() override;
+    const TextFieldPtr& title() const { return title_; }
+    const ScrollPanePtr& pane() const { return pane_; }
+    const DynamicButtonPtr& btAccept() const { return accept_; }
+    const DynamicButtonPtr& btReject() const { return reject_; }
+    const DynamicButtonPtr& btSkip() const { return skip_; }
+
+private:
+    TextFieldPtr title_;
+    ScrollPanePtr pane_;
+    DynamicButtonPtr accept_, reject_, skip_;
+};
+
+} // namespace tribolan
