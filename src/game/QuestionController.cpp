@@ -12,6 +12,7 @@
 #include "game/QuestionSelection.h"
 #include "game/QueueController.h"
 #include "platform/analytics/AnalyticsTracker.h"
+#include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
@@ -23,7 +24,9 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
                                        bool isLastLvl)
     : services_(services), screen_(std::move(screen)), isLastLvl_(isLastLvl) {
     questionHasFocus = false;
-    if (auto feedback = screen_->getChildByName("feedBackButton")) feedback->alpha = 0;
+    placeFeedbackButton();
+    // The reference library comes with a later version: its button stays out of play.
+    if (auto library = screen_->getChildByName("showLibrary")) library->visible = false;
     arrival_ = std::make_unique<CaseArrival>(*services_.scheduler, *screen_, *this, isLastLvl_);
     arrival_->start();
     queueController_ =
@@ -43,6 +46,21 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
 
 QuestionController::~QuestionController() {
     dispose();
+}
+
+void QuestionController::placeFeedbackButton() {
+    auto feedback = screen_->getChildByName("feedBackButton");
+    if (!feedback && services_.layouts) {
+        // A level screen drawn without one gets the game's own, above the back button.
+        feedback = services_.layouts->create("FeedBackButton");
+        if (feedback) {
+            feedback->name = "feedBackButton";
+            feedback->x = kFeedbackButtonX;
+            feedback->y = kFeedbackButtonY;
+            screen_->addChild(feedback);
+        }
+    }
+    if (feedback) feedback->alpha = 0;
 }
 
 Singleton& QuestionController::state() const {

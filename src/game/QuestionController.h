@@ -40,6 +40,9 @@ public:
     /// Where case screens, the feedback text and the level-up popup are placed.
     static constexpr int QUESTION_BOX_X = 0;
     static constexpr int QUESTION_BOX_Y = 0;
+    /// Where the feedback button goes on a level screen that has none placed.
+    static constexpr float kFeedbackButtonX = 16;
+    static constexpr float kFeedbackButtonY = 584;
 
     /// True while a case screen or the level-up popup holds the player's attention.
     static bool questionHasFocus;
@@ -101,6 +104,7 @@ public:
     PointController& pointControl() const { return *pointControl_; }
 
 private:
+    void placeFeedbackButton();
     void onSensorClick(int channel);
     void prepareQuestion();
     void showAcceptQuestion();

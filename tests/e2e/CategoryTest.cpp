@@ -97,6 +97,10 @@ TEST(CategoryTest, TheServersSettingsReachPlay) {
         ASSERT_LE(h.state().questionCount, 2) << "a case opened past the daily maximum";
         if (h.visible("ShiftOverScreen"))
             ASSERT_EQ(h.state().questionCount, 2) << "the day ended early";
+        // "Ver depois" closes each case of the day, so that the next call can open one.
+        if (h.visible("AcceptQuestionScreen")) {
+            ASSERT_TRUE(h.tap("AcceptQuestionScreen/btSkip")) << h.lastError();
+        }
     }
     EXPECT_TRUE(h.runUntil([&] { return h.visible("ShiftOverScreen"); }));
     EXPECT_EQ(h.state().questionCount, 2);

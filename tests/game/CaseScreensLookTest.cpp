@@ -1,0 +1,150 @@
+// The case screens over a real office, with long texts of real cases: the client's
+// report of 600 characters scrolls to its end, answers of 200 characters wrap inside
+// their lines without overlapping, and every screen renders. With TRIBOLAN_PREVIEW_DIR
+// set, the pictures are written there to be looked at.
+
+#include "core/Singleton.h"
+#include "game/AnswerBox.h"
+#include "game/GameClasses.h"
+#include "game/LevelScreenClasses.h"
+#include "game/OfficeFixture.h"
+#include "game/QuestionScreen.h"
+#include "game/QuestionWrap.h"
+#include "platform/display/ScrollPane.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlTextMeasurer.h"
+#include "platform/text/TextMeasurer.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tribolan::test {
+namespace {
+
+std::string words(size_t length, const std::string& seed) {
+    std::string text;
+    while (text.size() < length)
+        text += seed;
+    return text.substr(0, length);
+}
+
+const std::string kReport = words(
+    600, "Sou dono de uma pequena padaria e fui autuado pela prefeitura porque a calçada em "
+         "frente à loja estaria obstruída por mesas. O fiscal não me deu prazo para defesa "
+         "e a multa chegou com juros. Quero saber se posso recorrer e se é preciso advogado. ");
+const std::string kAnswer = words(
+    200, "Cabe recurso administrativo no prazo legal, com pedido de efeito suspensivo, porque "
+         "a autuação sem oportunidade de defesa fere o contraditório e a ampla defesa. ");
+
+class CaseScreensLookTest : public OfficeFixture {
+protected:
+    void SetUp() override {
+        LevelScreenClasses::registerClasses();
+        fonts_ = std::make_shared<FontLibrary>();
+        fontsReady_ = SdlTextMeasurer::installFor(fonts_);
+        officeScreen_ = layouts.createAs<LevelScreen>("GameLvl1Screen");
+        ASSERT_TRUE(officeScreen_);
+        stage->addChild(officeScreen_);
+        auto intern = officeScreen_->child<Clip>("playerM");
+        office_ = std::make_shared<QuestionController>(services, officeScreen_, 4, intern, false);
+    }
+    void TearDown() override {
+        office_->dispose();
+        TextMeasurer::install(nullptr);
+    }
+    void look(const std::string& name) {
+        const char* dir = std::getenv("TRIBOLAN_PREVIEW_DIR");
+        const std::string path =
+            dir ? std::string(dir) + "/" + name + ".png"
+                : (std::filesystem::temp_directory_path() / "preview.png").string();
+        std::string error;
+        EXPECT_TRUE(Screenshot::save(*stage, fonts_, path, 0xFFFFFF, &error)) << error;
+    }
+    void setStep(size_t answers) {
+        Singleton& s = Singleton::getInstance();
+        s.proposition = "Fundamento do recurso";
+        s.ask =
+            "Qual o caminho adequado para o cliente contestar a multa antes de ir ao Judiciário?";
+        s.answers.clear();
+        for (size_t i = 0; i < answers; ++i)
+            s.answers.push_back(std::to_string(i + 1) + ") " + kAnswer.substr(0, 197));
+        s.rightAnswer = 0;
+        s.nextStepQIds = Singleton::kNoNextStep;
+    }
+    std::shared_ptr<FontLibrary> fonts_;
+    bool fontsReady_ = false;
+    LevelScreenPtr officeScreen_;
+    std::shared_ptr<QuestionController> office_;
+};
+
+TEST_F(CaseScreensLookTest, ALongReportScrollsToItsLastLine) {
+    Singleton& s = Singleton::getInstance();
+    s.titleAcceptQ = "Multa da calçada";
+    s.askInAcceptQ = kReport;
+    s.yesBtText = "Aceitar o caso";
+    s.noBtText = "Recusar o caso";
+    office_->accept().onQuestionReady();
+    auto accept = office_->accept().screen();
+    ASSERT_TRUE(accept);
+    auto pane = accept->pane();
+    auto ask = std::dynamic_pointer_cast<TextField>(
+        std::dynamic_pointer_cast<Container>(pane->content())->findDescendant("ask"));
+    ASSERT_TRUE(ask);
+    EXPECT_LE(ask->textWidth(), ask->boxWidth() + 1);
+    EXPECT_GE(ask->boxHeight(), ask->textHeight());
+    EXPECT_GE(pane->maxScroll() + pane->paneHeight(), ask->y + ask->textHeight());
+    look("accept_screen");
+}
+
+TEST_F(CaseScreensLookTest, StepsWithThreeAndFiveLongAnswersKeepEveryLineWhole) {
+    for (size_t count : {3u, 5u}) {
+        setStep(count);
+        office_->chain().showQuestion();
+        auto step = office_->chain().screen();
+        ASSERT_TRUE(step);
+        auto content = std::dynamic_pointer_cast<QuestionWrap>(step->pane()->content());
+        float previousBottom =
+            content->question()->bounds().y + content->question()->bounds().height;
+        for (int line = 1; line <= static_cast<int>(count); ++line) {
+            auto box = content->answerLine(line);
+            const Rect text = box->answer()->bounds();
+            EXPECT_GE(box->answer()->boxHeight(), box->answer()->textHeight()) << line;
+            EXPECT_LE(box->answer()->textWidth(), box->answer()->boxWidth() + 1) << line;
+            EXPECT_GE(box->bounds().y, previousBottom) << line;
+            EXPECT_GE(box->whiteBox()->bounds().height, text.height) << line;
+            previousBottom = box->bounds().y + box->bounds().height;
+        }
+        EXPECT_GE(step->pane()->maxScroll() + step->pane()->paneHeight(), previousBottom - 1);
+        look("step_" + std::to_string(count) + "_answers");
+        office_->chain().disposeQuestion();
+    }
+}
+
+TEST_F(CaseScreensLookTest, CallsShowTheirClocksOverTheOffice) {
+    advance(5100 + 1900); // three segments of the five-second calls, five of the phone's
+    EXPECT_EQ(office_->arrival().clock(Constants::DOOR)->litSegments(), 3);
+    EXPECT_EQ(office_->arrival().clock(Constants::PHONE)->litSegments(), 5);
+    look("office_calls");
+}
+
+TEST_F(CaseScreensLookTest, TheFeedbackTextAndTheLevelUpPopupRender) {
+    office_->chain().showFeedBackButton(
+        words(300, "O prazo de defesa é garantia do contribuinte. "));
+    look("feedback_button");
+    auto button = officeScreen_->findDescendant("feedBackButton");
+    ASSERT_TRUE(button);
+    tapOn(button);
+    ASSERT_TRUE(office_->chain().feedbackScreen());
+    look("feedback_text");
+    tapOn(office_->chain().feedbackScreen()->btOk());
+    Singleton& s = Singleton::getInstance();
+    s.nextLvlCost = -100;
+    office_->pointControl().showPopUpLvlUp();
+    ASSERT_TRUE(office_->pointControl().popupOpen());
+    EXPECT_EQ(office_->pointControl().lvlUpScreen()->costText(), "-100");
+    look("level_up_popup");
+}
+
+} // namespace
+} // namespace tribolan::test
