@@ -87,6 +87,7 @@ void QuestionChain::buildQuestion() {
         const bool present = line <= static_cast<int>(s.answers.size());
         box->setText(present ? s.answers[line - 1] : "");
         box->setEnabled(present);
+        box->visible = present; // an unused line takes no room in the pane
     }
     replaceQuestionListeners();
     const float width = content_->question() ? content_->question()->boxWidth() : 0;

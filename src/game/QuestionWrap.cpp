@@ -52,7 +52,7 @@ void QuestionWrap::resetPosition() {
         y = LayoutPlacement::bottomOf(picture_);
     }
     for (auto& line : answers_) {
-        if (!line) continue;
+        if (!line || !line->visible) continue;
         LayoutPlacement::placeTop(line, y + kGap);
         y = LayoutPlacement::bottomOf(line);
     }

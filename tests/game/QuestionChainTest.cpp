@@ -58,6 +58,7 @@ TEST_F(QuestionChainTest, ThreeAnswersShowThreeLinesAndHideTheOtherRadioButtons)
         auto box = content()->answerLine(line);
         EXPECT_EQ(box->radioBt()->alpha, line <= 3 ? 1 : 0) << line;
         EXPECT_EQ(box->text().empty(), line > 3) << line;
+        EXPECT_EQ(box->visible, line <= 3) << line;
     }
 }
 
