@@ -128,6 +128,21 @@ TEST_F(CaseScreensLookTest, CallsShowTheirClocksOverTheOffice) {
     look("office_calls");
 }
 
+TEST_F(CaseScreensLookTest, TheOfficesScorePanelAndBarFollowThePoints) {
+    addPlayer();
+    PointController& points = office_->pointControl();
+    ASSERT_TRUE(points.scorePanel() && points.progressBar());
+    EXPECT_EQ(points.scorePanel()->parent(), officeScreen_.get());
+    const float empty = points.progressBar()->middleWidth();
+    points.increasePoint(350, false);
+    EXPECT_EQ(points.scorePanel()->scoreText(), "350");
+    EXPECT_EQ(points.scorePanel()->changeText(), "+350");
+    EXPECT_GT(points.progressBar()->middleWidth(), empty);
+    points.increasePoint(-70, false);
+    EXPECT_EQ(points.scorePanel()->changeText(), "-70");
+    look("office_score");
+}
+
 TEST_F(CaseScreensLookTest, TheFeedbackTextAndTheLevelUpPopupRender) {
     office_->chain().showFeedBackButton(
         words(300, "O prazo de defesa é garantia do contribuinte. "));
