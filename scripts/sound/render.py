@@ -172,6 +172,7 @@ def main():
     e = sub.add_parser('effect'); e.add_argument('wav'); e.add_argument('out')
     e.add_argument('--rms', type=float, required=True)
     e.add_argument('--max-seconds', type=float, default=3.0)
+    e.add_argument('--pause', type=float, default=0.0, help='seconds of silence after it')
     for name in ('knock', 'click'):
         s = sub.add_parser(name); s.add_argument('out'); s.add_argument('--rms', type=float, required=True)
     r = sub.add_parser('report'); r.add_argument('wav', nargs='+')
@@ -185,7 +186,8 @@ def main():
         period = round(score_quarters(a.abc) * us_per_quarter * RATE / 1_000_000)
         write_mono(a.out, normalise(fold_loop(read_mono(a.wav), period), a.rms))
     elif a.cmd == 'effect':
-        write_mono(a.out, normalise(trim_effect(read_mono(a.wav), a.max_seconds), a.rms))
+        sound = normalise(trim_effect(read_mono(a.wav), a.max_seconds), a.rms)
+        write_mono(a.out, sound + [0.0] * int(a.pause * RATE))
     elif a.cmd == 'knock':
         write_mono(a.out, normalise(knock(), a.rms))
     elif a.cmd == 'click':

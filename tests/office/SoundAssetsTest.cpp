@@ -102,7 +102,7 @@ TEST_F(SoundAssetsTest, EachSoundDecodesAndLastsAsLongAsItShould) {
         {"ClickSound", 0.01, 0.1},                // a tap's tick
         {"DoorSound", 0.5, 1.5},                  // played once
         {"EmailSound", 0.6, 1.0 + 0.002},         // five in a row fill its 5 s call
-        {"PhoneSound", 0.8, 2.0},                 // five rings, cut by the 3 s call
+        {"PhoneSound", 1.5, 2.5},                 // a ring and its pause; five in a row
         {"AssistentSound", 0.8, 2.0},             // played twice
     };
     for (const Length& l : lengths) {
