@@ -24,7 +24,9 @@ const char* kDemoReport =
 
 nlohmann::json rowToJson(const DbRow& row) {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [column, value] : row.values()) {
+    for (const auto& entry : row.values()) {
+        const std::string& column = entry.first; // a named reference the lambda can capture
+        const auto& value = entry.second;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;

@@ -130,6 +130,11 @@ TEST_F(AppSettingsTest, MalformedFileIsReportedWithoutItsTextAndChangesNothing) 
 
     EXPECT_FALSE(settings.loadText("[1, 2]", "inline"));
     EXPECT_TRUE(TraceLog::capturedContains("not a JSON object"));
+
+    // A number too large for any type is malformed too, not a crash at start.
+    EXPECT_FALSE(settings.loadText(R"({"httpTotalTimeoutMs": -1e999})", "huge"));
+    EXPECT_TRUE(TraceLog::capturedContains("huge is malformed"));
+    EXPECT_EQ(settings.getInt(keys::httpTotalTimeoutMs), 30000);
 }
 
 TEST_F(AppSettingsTest, CommandLineOverridesWin) {

@@ -76,6 +76,48 @@ TEST(ImageDecoderTest, UndecodableBytesGiveNothing) {
     }
 }
 
+/// A real picture of the given size in a format SDL_image writes ("png" or "jpg").
+std::string encoded(int width, int height, const std::string& format) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB24));
+    EXPECT_NE(surface, nullptr);
+    std::vector<char> buffer(4 * 1024 * 1024);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(format == "png" ? IMG_SavePNG_RW(surface.get(), out, 0)
+                              : IMG_SaveJPG_RW(surface.get(), out, 0, 80),
+              0);
+    auto length = static_cast<size_t>(SDL_RWtell(out));
+    SDL_RWclose(out);
+    return std::string(buffer.data(), length);
+}
+
+TEST(ImageDecoderTest, RefusesHugePicturesAndOtherFormatsBeforeDecoding) {
+    // Pictures just over the limit, which the image library itself would decode.
+    const int tooLong = ImageDecoder::kMaxSide + 8;
+    const std::string svgTooWide = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" +
+                                   std::to_string(tooLong) + R"(" height="2"></svg>)";
+    const std::string svgViewBoxTooTall = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 )" +
+                                          std::to_string(tooLong) + R"("></svg>)";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"PNG too wide", encoded(tooLong, 1, "png")},
+        {"JPEG too tall", encoded(8, tooLong, "jpg")},
+        {"SVG too wide", svgTooWide},
+        {"SVG whose view box is too tall", svgViewBoxTooTall},
+        {"GIMP picture", std::string("gimp xcf \xc9\xff\xef\xd3\x03\x00\xb0", 16) + std::string(40, '\r')},
+        {"Windows bitmap", "BM" + std::string(60, '\x10')},
+        {"GIF", "GIF89a" + std::string(40, '\x01')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageDecoder::decode(c.bytes), nullptr) << c.what;
+    EXPECT_EQ(ImageDecoder::decodeSvg(kSvg, ImageDecoder::kMaxSide + 1, 0), nullptr);
+    EXPECT_EQ(ImageDecoder::decodeSvg(svgTooWide, 0, 4), nullptr) << "twice as wide at height 4";
+    EXPECT_NE(ImageDecoder::decode(encoded(ImageDecoder::kMaxSide, 1, "png")), nullptr);
+    EXPECT_NE(ImageDecoder::decode(encoded(16, 9, "jpg")), nullptr);
+}
+
 TEST(ImageDecoderTest, BitmapLearnsItsSizeFromItsBytes) {
     Bitmap picture(tinyPng());
     EXPECT_TRUE(picture.decodable());

@@ -1,4 +1,5 @@
 #include "support/GameHarness.h"
+#include "support/FaultProxy.h"
 #include "support/TestOutput.h"
 
 #include "ReferenceServer.h"
@@ -65,6 +66,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
     // Without a server the game is still pointed at the port a later startServer() will
     // use: the server starts once to take a port and stops again.
     startServer();
+    if (options_.withProxy) proxy_ = std::make_unique<FaultProxy>(serverPort_);
     if (!options_.withServer) stopServer();
     launch();
 }
@@ -76,6 +78,7 @@ GameHarness::~GameHarness() {
     resetClassState();
     if (server_) server_->stop();
     server_.reset();
+    proxy_.reset();
     test::removeTestFolder(root_);
 }
 
@@ -143,6 +146,7 @@ std::string GameHarness::serverRoot() const {
 }
 
 std::string GameHarness::serverUrl() const {
+    if (proxy_) return "http://127.0.0.1:" + std::to_string(proxy_->port()) + "/tribolan";
     return serverPort_ ? serverRoot() + "/tribolan" : "";
 }
 

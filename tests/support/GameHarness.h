@@ -29,6 +29,8 @@ class ReferenceServer;
 
 namespace tribolan::testing {
 
+class FaultProxy;
+
 class GameHarness {
 public:
     struct Options {
@@ -37,6 +39,8 @@ public:
         bool startGame = true;
         /// The game's server address; empty: the reference server of the harness.
         std::string serverUrl;
+        /// The game talks to the server through a FaultProxy (proxy()).
+        bool withProxy = false;
         /// More settings for the game (key, value).
         std::vector<std::pair<std::string, std::string>> settings;
         /// Tuning settings the server serves instead of its sample content's (name, value).
@@ -58,6 +62,8 @@ public:
     GameApp& app() { return *app_; }
     GameDriver& driver() { return *driver_; }
     server::ReferenceServer* server() { return server_.get(); }
+    /// The proxy between the game and the server (Options::withProxy only).
+    FaultProxy& proxy() { return *proxy_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     Singleton& state();
 
@@ -118,6 +124,7 @@ private:
     std::filesystem::path serverDir_;
     int serverPort_ = 0;
     std::unique_ptr<server::ReferenceServer> server_;
+    std::unique_ptr<FaultProxy> proxy_;
     std::shared_ptr<RequestLog> requestLog_;
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<GameDriver> driver_;

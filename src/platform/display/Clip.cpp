@@ -187,8 +187,10 @@ void Clip::runScripts() {
 }
 
 void Clip::applyTracks() {
-    for (const auto& [childName, keys] : tracks_) {
-        DisplayObjectPtr child = getChildByName(childName);
+    for (const auto& track : tracks_) {
+        // Named references, not a structured binding: lambdas below capture them.
+        const std::vector<Keyframe>& keys = track.second;
+        DisplayObjectPtr child = getChildByName(track.first);
         if (!child) continue;
 
         // The keyframe in force: the last one at or before the current frame.

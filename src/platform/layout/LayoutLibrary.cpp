@@ -122,7 +122,10 @@ void LayoutLibrary::addSymbols(const std::string& text, const std::string& file)
 void LayoutLibrary::validate() {
     size_t first = errors_.size();
     // Unknown symbols.
-    for (const auto& [name, def] : symbols_) {
+    for (const auto& entry : symbols_) {
+        // Named references, not a structured binding: the lambda captures them.
+        const std::string& name = entry.first;
+        const SymbolDef& def = entry.second;
         forEachSymbolInstance(def.children, [&](const InstanceDef& instance) {
             if (!instance.symbol.empty() && !has(instance.symbol)) {
                 std::string who =

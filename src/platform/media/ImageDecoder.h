@@ -1,7 +1,9 @@
 #pragma once
-// ImageDecoder: encoded image bytes (PNG, JPEG, SVG, anything SDL_image reads) into a
-// pixel surface. Bytes that do not decode give nothing; they never crash, since they
-// come from the server and the database.
+// ImageDecoder: encoded image bytes (PNG, JPEG or SVG) into a pixel surface. Bytes that
+// do not decode give nothing; they never crash, since they come from the server and the
+// database. Other formats are refused, and so is a picture whose header declares a side
+// over kMaxSide, before any pixel is allocated: a few bytes of a bogus picture could
+// otherwise ask for gigabytes.
 
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@ struct ImageSize {
 
 class ImageDecoder {
 public:
+    /// The longest side, in pixels, of a picture this decoder makes.
+    static constexpr int kMaxSide = 8192;
+
     /// Decodes at the picture's own size; nullptr when the bytes are not an image.
     static SurfacePtr decode(std::string_view bytes);
     /// Rasterises an SVG document at a size (0 for one side keeps the aspect ratio;

@@ -101,7 +101,7 @@ bool AppSettings::loadText(const std::string& json, const std::string& origin,
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // a syntax error, or a number out of range
         return report(problem, origin + " is malformed (" + safeParseError(e.what()) + ")",
                       "using the defaults");
     }
