@@ -167,15 +167,23 @@ void GameDriver::advance(int64_t ms) {
         app_.frame(std::min(kFrameMs, ms - done));
 }
 
+bool GameDriver::networkBusy() const {
+    // A reply still being parsed in the background counts as in flight.
+    return app_.http().inFlight() > 0 || BackgroundJsonParse::pending() > 0;
+}
+
+void GameDriver::waitForNetwork(int maxMs) {
+    app_.http().waitForActivity(maxMs);
+    BackgroundJsonParse::waitForAny(maxMs);
+}
+
 bool GameDriver::waitNet(int64_t maxRealMs) {
     auto start = std::chrono::steady_clock::now();
-    // A reply still being parsed in the background counts as in flight.
-    while (app_.http().inFlight() > 0 || BackgroundJsonParse::pending() > 0) {
+    while (networkBusy()) {
         auto spent = std::chrono::steady_clock::now() - start;
         if (std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() > maxRealMs)
             return false;
-        app_.http().waitForActivity(10);
-        BackgroundJsonParse::waitForAny(10);
+        waitForNetwork(10);
         app_.frame(kFrameMs);
     }
     frames(1);

@@ -53,6 +53,10 @@ public:
     void advance(int64_t ms);
     /// Runs frames until no request is in flight, at most maxRealMs of real time.
     bool waitNet(int64_t maxRealMs = 20000);
+    /// A request is in flight or a reply is still being parsed.
+    bool networkBusy() const;
+    /// Sleeps until the network has something to deliver, at most maxMs of real time.
+    void waitForNetwork(int maxMs);
 
     GameApp& app() const { return app_; }
 

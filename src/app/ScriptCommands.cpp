@@ -74,13 +74,20 @@ bool expectVisible(GameDriver& driver, const ScriptCall& call, std::string& erro
 // Runs frames until the path names one object that is shown, at most call.number ms.
 bool waitUntil(GameDriver& driver, const ScriptCall& call, std::string& error) {
     const std::string& path = call.words[0];
-    const int64_t start = driver.app().clock().millis();
+    // Game time counts only while nothing is awaited from the network: the virtual clock
+    // runs far ahead of real replies, which must not use up the wait.
+    int64_t waited = 0;
     std::string reason;
     while (true) {
         reason.clear();
         auto object = driver.find(path, reason);
         if (object && GameDriver::shown(*object)) return true;
-        if (driver.app().clock().millis() - start >= call.number) break;
+        if (waited >= call.number) break;
+        if (driver.networkBusy()) {
+            driver.waitForNetwork(5);
+        } else {
+            waited += GameDriver::kFrameMs;
+        }
         driver.frames(1);
     }
     error = "\"" + path + "\" is not shown after " + std::to_string(call.number) + " ms" +
