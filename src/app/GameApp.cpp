@@ -26,6 +26,7 @@
 #include "platform/web/RecordingBrowser.h"
 #include "platform/web/ScriptedWebViewFactory.h"
 #include "platform/web/SdlBrowser.h"
+#include "storage/DbController.h"
 
 #include <filesystem>
 #include <random>
@@ -55,6 +56,14 @@ bool GameApp::prepare(std::string& error) {
             error = "cannot use the data folder " + options_.dataDir + ": " + reason;
             return false;
         }
+    }
+    // Without its patch files the game cannot make its database: an assets folder given
+    // on the command line must hold them.
+    if (!options_.installDir.empty() &&
+        !fs::is_directory(fs::path(options_.installDir) / DbController::kPatchFolder)) {
+        error = "cannot use the assets folder " + options_.installDir + ": it has no " +
+                DbController::kPatchFolder + "/ folder";
+        return false;
     }
     if (!options_.settingsFile.empty() && !settings_->loadFile(options_.settingsFile, &error)) {
         error = "bad settings file: " + error;

@@ -4,6 +4,7 @@
 #include "platform/log/TraceLog.h"
 #include "platform/text/Utf8.h"
 #include "storage/FirstDownload.h"
+#include "storage/SQLCreator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,36 @@ bool DbController::openFile() {
     std::string error;
     if (db_.open(path_, true, error)) return true;
     TraceLog::write("Could not open the database " + path_ + ": " + error);
+    reportOpenFailure();
+    return false;
+}
+
+bool DbController::schemaComplete() {
+    static const char* const kTables[] = {"QUESTION_STEP", "VERSION",      "QUESTION_ROOT",
+                                          "PLAYER",        "MATCH",        "CATEGORY",
+                                          "REFERENCE_LIB", "APP_SETTINGS", "SETTINGS"};
+    DbResult rows;
+    std::string error;
+    std::string missing;
+    if (!db_.execute(SQLCreator::getInstance().tableNames(), rows, error)) missing = error;
+    for (const char* table : kTables) {
+        bool found = false;
+        if (rows)
+            for (const DbRow& row : *rows)
+                found = found || row.getText("name") == table;
+        if (!found) missing += std::string(missing.empty() ? "" : ", ") + table;
+    }
+    if (missing.empty()) return true;
+    // Without its tables the game cannot keep anything: the patches were missing or could
+    // not be read (see the lines before). The player is told, as for a file that cannot
+    // be opened.
+    TraceLog::write("The database lacks what the patches make: " + missing);
+    db_.close();
+    reportOpenFailure();
+    return false;
+}
+
+void DbController::reportOpenFailure() {
     const std::string message = openFailureText();
     Slots& s = slots();
     if (s.openFailure) {
@@ -182,7 +213,6 @@ bool DbController::openFile() {
     } else {
         s.recordedFailure = message;
     }
-    return false;
 }
 
 void DbController::openSuccess() {
@@ -191,7 +221,7 @@ void DbController::openSuccess() {
     patchDb();
     TraceLog::write("reopen db");
     db_.close();
-    if (!openFile()) return;
+    if (!openFile() || !schemaComplete()) return;
 
     getSetting(kFirstQuestionUpdate, [this](const nlohmann::json& value) {
         if (value.is_null() || value == true)
@@ -216,22 +246,17 @@ void DbController::patchDb() {
         TraceLog::write("Cannot list the patch folder " + folder.string() + ": " + ec.message());
 
     std::string error;
-    if (!db_.executeOnce(
-            "CREATE TABLE IF NOT EXISTS Patches (id INTEGER NOT NULL PRIMARY KEY DESC)", error))
+    const SQLCreator& sql = SQLCreator::getInstance();
+    DbResult none;
+    if (!db_.execute(sql.createPatchTable(), none, error))
         TraceLog::write("Cannot create the Patches table: " + error);
 
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
     if (!numbers.empty()) {
-        Statement applied("SELECT id FROM Patches WHERE id IN (");
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            applied.text += i ? ", ?" : "?";
-            applied.params.push_back(dbInt(numbers[i]));
-        }
-        applied.text += ")";
         DbResult rows;
-        if (db_.execute(applied, rows, error)) {
+        if (db_.execute(sql.appliedPatches(numbers), rows, error)) {
             if (rows) {
                 for (const DbRow& row : *rows) {
                     const int done = static_cast<int>(row.getInt("id", -1));
@@ -267,10 +292,7 @@ void DbController::patchDb() {
             continue;
         }
         TraceLog::write("Inserting to patched list in the database");
-        DbResult none;
-        if (!db_.execute(Statement("INSERT INTO Patches (id) VALUES (?)", {dbInt(n)}), none,
-                         error) ||
-            !db_.commit(error)) {
+        if (!db_.execute(sql.recordPatch(n), none, error) || !db_.commit(error)) {
             TraceLog::write("Patch " + name + " could not be recorded: " + error);
             std::string ignored;
             if (db_.inTransaction()) db_.rollback(ignored);
@@ -397,38 +419,33 @@ void DbController::getSetting(const std::string& name, SettingCallback callback)
 
 void DbController::getSetting(const std::string& name, SettingCallback callback,
                               const nlohmann::json& fallback) {
-    run(Statement("SELECT VALUE FROM APP_SETTINGS WHERE NAME = ?", {dbText(name)}),
-        [&, name](const DbResult& result) {
-            if (!callback) return;
-            if (!result || result->empty()) {
-                callback(fallback);
-                return;
-            }
-            const DbRow& row = result->front();
-            if (row.isNull("VALUE")) {
-                callback(nlohmann::json());
-                return;
-            }
-            const std::string text = row.getText("VALUE");
-            nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-            if (value.is_discarded()) {
-                TraceLog::write("Setting " + name + " does not hold JSON; read as a text");
-                value = text;
-            }
-            callback(value);
-        });
+    run(SQLCreator::getInstance().selectSetting(name), [&, name](const DbResult& result) {
+        if (!callback) return;
+        if (!result || result->empty()) {
+            callback(fallback);
+            return;
+        }
+        const DbRow& row = result->front();
+        if (row.isNull("VALUE")) {
+            callback(nlohmann::json());
+            return;
+        }
+        const std::string text = row.getText("VALUE");
+        nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        if (value.is_discarded()) {
+            TraceLog::write("Setting " + name + " does not hold JSON; read as a text");
+            value = text;
+        }
+        callback(value);
+    });
 }
 
 void DbController::setSetting(const std::string& name, const nlohmann::json& value,
                               ResultCallback callback) {
     const std::string text = value.dump();
-    run(Statement("UPDATE APP_SETTINGS SET VALUE = ? WHERE NAME = ?", {dbText(text), dbText(name)}),
-        [&](const DbResult&) {
-            run(Statement("INSERT INTO APP_SETTINGS (NAME, VALUE) SELECT ?, ? WHERE NOT EXISTS "
-                          "(SELECT 1 FROM APP_SETTINGS WHERE NAME = ?)",
-                          {dbText(name), dbText(text), dbText(name)}),
-                callback);
-        });
+    const SQLCreator& sql = SQLCreator::getInstance();
+    run(sql.updateSetting(name, text),
+        [&](const DbResult&) { run(sql.insertSettingIfAbsent(name, text), callback); });
 }
 
 void DbController::setProgressUpdateListener(ProgressListener listener) {

@@ -132,6 +132,10 @@ private:
 
     /// Opens the file; on failure logs and reports it to the open-failure slot.
     bool openFile();
+    /// Whether the patches made every table; if not, closes and reports an open failure.
+    bool schemaComplete();
+    /// Hands the player's message to the open-failure slot (or records it).
+    static void reportOpenFailure();
     void patchDb();
     void startFirstDownload();
     void onFirstDownloadProgress(FirstDownload& download, int percent);

@@ -220,4 +220,41 @@ Statement SQLCreator::deleteLibrary(int64_t rootId) const {
     return {"DELETE FROM REFERENCE_LIB WHERE ID_ROOT = ?", {dbInt(rootId)}};
 }
 
+Statement SQLCreator::createPatchTable() const {
+    return Statement("CREATE TABLE IF NOT EXISTS Patches (id INTEGER NOT NULL PRIMARY KEY DESC)");
+}
+
+Statement SQLCreator::appliedPatches(const std::vector<int>& numbers) const {
+    Statement applied("SELECT id FROM Patches WHERE id IN (");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        applied.text += i ? ", ?" : "?";
+        applied.params.push_back(dbInt(numbers[i]));
+    }
+    applied.text += ")";
+    return applied;
+}
+
+Statement SQLCreator::recordPatch(int number) const {
+    return {"INSERT INTO Patches (id) VALUES (?)", {dbInt(number)}};
+}
+
+Statement SQLCreator::selectSetting(const std::string& name) const {
+    return {"SELECT VALUE FROM APP_SETTINGS WHERE NAME = ?", {dbText(name)}};
+}
+
+Statement SQLCreator::updateSetting(const std::string& name, const std::string& json) const {
+    return {"UPDATE APP_SETTINGS SET VALUE = ? WHERE NAME = ?", {dbText(json), dbText(name)}};
+}
+
+Statement SQLCreator::insertSettingIfAbsent(const std::string& name,
+                                            const std::string& json) const {
+    return {"INSERT INTO APP_SETTINGS (NAME, VALUE) SELECT ?, ? WHERE NOT EXISTS "
+            "(SELECT 1 FROM APP_SETTINGS WHERE NAME = ?)",
+            {dbText(name), dbText(json), dbText(name)}};
+}
+
+Statement SQLCreator::tableNames() const {
+    return Statement("SELECT name FROM sqlite_master WHERE type = 'table'");
+}
+
 } // namespace tribolan

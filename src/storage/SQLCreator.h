@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tribolan {
 
@@ -94,6 +95,24 @@ public:
                             const OptText& description) const;
     /// Delete the REFERENCE_LIB rows of a root; writes "DELETING ROOTID <rootId>".
     Statement deleteLibrary(int64_t rootId) const;
+
+    // The database controller's own statements: the patch record, the application
+    // settings and the check of the schema.
+
+    /// Create the patch record table Patches if absent.
+    Statement createPatchTable() const;
+    /// The Patches rows whose id is one of `numbers` (not empty).
+    Statement appliedPatches(const std::vector<int>& numbers) const;
+    /// Record patch `number` as applied.
+    Statement recordPatch(int number) const;
+    /// The VALUE of the APP_SETTINGS row `name`.
+    Statement selectSetting(const std::string& name) const;
+    /// Change the VALUE (JSON text) of the APP_SETTINGS row `name`.
+    Statement updateSetting(const std::string& name, const std::string& json) const;
+    /// Insert the APP_SETTINGS row `name` unless it exists.
+    Statement insertSettingIfAbsent(const std::string& name, const std::string& json) const;
+    /// The names of the tables of the file.
+    Statement tableNames() const;
 
 private:
     struct Token {};

@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NegativeSeed",
                  {"--seed", "-5"},
                  nullptr,
-                 {"--seed needs a whole number from 0 to 18446744073709551615, got \"-5\""}}),
+                 {"--seed needs a whole number from 0 to 18446744073709551615, got \"-5\""}},
+        BadInput{"AssetsDirWithoutPatches",
+                 {"--assets-dir", "{root}/a-folder"},
+                 nullptr,
+                 {"cannot use the assets folder", "a-folder", "no patches/"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, ABrokenSettingsFileInTheDataFolderIsAWarning) {

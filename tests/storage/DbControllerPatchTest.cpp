@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 
 namespace tribolan {
@@ -130,15 +133,55 @@ TEST(DbControllerPatchTest, NamesThatOnlyLookLikePatchesAreLoggedAndNotRecorded)
     EXPECT_FALSE(TraceLog::capturedContains("patch23"));
 }
 
-TEST(DbControllerPatchTest, AMissingPatchFolderIsLoggedAndTheDatabaseStillOpens) {
-    TestDatabase t(false);
-    std::filesystem::remove_all(t.dir().patchDir());
-    t.open();
-    EXPECT_TRUE(TraceLog::capturedContains("Cannot list the patch folder"));
-    EXPECT_TRUE(TraceLog::capturedContains("patchDb end"));
-    EXPECT_TRUE(t.db().isOpen());
-    EXPECT_TRUE(recordedPatches(t).empty());
+// Without its patches the game has no tables and could keep nothing: the player is
+// told the data cannot be opened, and the game does not go on to ready.
+struct BrokenPatchesCase {
+    const char* name;
+    void (*breakThem)(const std::filesystem::path& patchDir);
+};
+
+void PrintTo(const BrokenPatchesCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class BrokenPatchesTest : public ::testing::TestWithParam<BrokenPatchesCase> {};
+
+TEST_P(BrokenPatchesTest, ReportTheDataOpenFailure) {
+    TestDatabase t(false);
+    GetParam().breakThem(t.dir().patchDir());
+    std::optional<std::string> told;
+    DbController::setOpenFailureListener([&](const std::string& message) { told = message; });
+    bool ready = false;
+    DbController::setDbReadyListener([&] { ready = true; });
+    t.open();
+    EXPECT_TRUE(TraceLog::capturedContains("patchDb end"));
+    ASSERT_TRUE(told) << "the player was told nothing";
+    EXPECT_EQ(told->rfind(DbController::kOpenFailureMessage, 0), 0u);
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(t.db().isOpen());
+    EXPECT_TRUE(std::filesystem::exists(t.dir().dataDir() / DbController::kFileName))
+        << "the file is left for a later start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, BrokenPatchesTest,
+    ::testing::Values(BrokenPatchesCase{"Missing",
+                                        [](const std::filesystem::path& dir) {
+                                            std::filesystem::remove_all(dir);
+                                        }},
+                      BrokenPatchesCase{"NotAFolder",
+                                        [](const std::filesystem::path& dir) {
+                                            std::filesystem::remove_all(dir);
+                                            std::ofstream(dir) << "not a folder";
+                                        }},
+                      BrokenPatchesCase{"Empty", [](const std::filesystem::path&) {}},
+                      BrokenPatchesCase{"PatchesThatAreNoFiles",
+                                        [](const std::filesystem::path& dir) {
+                                            for (int n = 1; n <= 10; ++n)
+                                                std::filesystem::create_directories(
+                                                    dir / ("patch" + std::to_string(n) + ".sql"));
+                                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tribolan

@@ -10,8 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace tribolan {
 namespace {
@@ -180,6 +186,81 @@ std::string corruptDatabase() {
 INSTANTIATE_TEST_SUITE_P(NotADatabase, DbControllerForeignFileTest,
                          ::testing::Values(std::string("Minha tese de mestrado, versão final.\n"),
                                            std::string("x"), corruptDatabase()));
+
+// A file or folder the game may read but not write. As root permissions do not stop a
+// write, so the file system's immutable flag stands in for them there.
+class ReadOnly {
+public:
+    explicit ReadOnly(std::filesystem::path path) : path_(std::move(path)) {
+        if (::getuid() == 0) {
+            immutable_ =
+                std::system(("chattr +i '" + path_.string() + "' 2>/dev/null").c_str()) == 0;
+            return;
+        }
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    ~ReadOnly() {
+        if (immutable_) {
+            [[maybe_unused]] int rc = std::system(("chattr -i '" + path_.string() + "'").c_str());
+        } else if (::getuid() != 0) {
+            std::filesystem::permissions(path_, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+        }
+    }
+    /// Whether this process can no longer write there.
+    bool holds() const { return ::access(path_.c_str(), W_OK) != 0; }
+
+private:
+    std::filesystem::path path_;
+    bool immutable_ = false;
+};
+
+struct ReadOnlyCase {
+    const char* name;
+    bool folder; ///< the whole data folder: the file, the log of the last run and its index
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DbControllerReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(DbControllerReadOnlyTest, IsReportedToThePlayerInsteadOfFailingEveryWrite) {
+    TestDatabase t;
+    DbController::setFirstDownloadFactory(
+        []() -> std::shared_ptr<FirstDownload> { return nullptr; });
+    t.open();
+    t.db().setSetting("FIRST_QUESTION_UPDATE", false);
+    Singleton::getInstance().dbControl.reset();
+    const std::string file = t.dir().databaseFile().string();
+    ASSERT_TRUE(std::filesystem::exists(file + "-wal")) << "the log of the last run is there";
+    std::vector<std::unique_ptr<ReadOnly>> readOnly;
+    for (const std::string& name : {file, file + "-wal", file + "-shm"})
+        if (GetParam().folder || name == file)
+            if (std::filesystem::exists(name)) readOnly.push_back(std::make_unique<ReadOnly>(name));
+    if (GetParam().folder) readOnly.push_back(std::make_unique<ReadOnly>(t.dir().dataDir()));
+    {
+        for (const auto& r : readOnly)
+            if (!r->holds()) GTEST_SKIP() << "cannot make the data read-only here";
+        std::vector<std::string> told;
+        DbController::setOpenFailureListener([&](const std::string& m) { told.push_back(m); });
+        int readies = 0;
+        DbController::setDbReadyListener([&] { ++readies; });
+        TraceLog::startCapture();
+        t.restart();
+        ASSERT_EQ(told.size(), 1u) << "the player was told nothing";
+        EXPECT_EQ(told[0].rfind(DbController::kOpenFailureMessage, 0), 0u);
+        EXPECT_EQ(readies, 0);
+        EXPECT_FALSE(TraceLog::capturedContains("Statment was fail")) << "writes were tried";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DbControllerReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"File", false},
+                                           ReadOnlyCase{"FolderWithTheLog", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tribolan

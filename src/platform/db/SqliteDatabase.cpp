@@ -91,11 +91,29 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
     // system cannot share memory for it, the default journal stays.
     std::string walError;
     executeOnce("PRAGMA journal_mode = WAL", walError);
+    // A file (or folder) that can be read but not written would let the game start and
+    // then fail every statement that stores something: refused here instead. Rewriting
+    // the header's user version with its own value is a real write, cheap and harmless.
+    if (sqlite3_db_readonly(db_, "main") == 1 || !writeProbe(probeError)) {
+        error = "the database cannot be written" +
+                (probeError.empty() ? std::string() : ": " + probeError);
+        close();
+        return false;
+    }
     // Closing would copy the whole log back into the file in one go (tens of ms after a
     // large download, inside a frame); the log is kept instead and read at the next open,
     // while the engine's own checkpoints move it over in small steps as it grows.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return true;
+}
+
+bool SqliteDatabase::writeProbe(std::string& error) {
+    sqlite3_stmt* read = prepare("PRAGMA user_version", 0, error);
+    if (!read) return false;
+    int version = 0;
+    if (sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    return executeOnce("PRAGMA user_version = " + std::to_string(version), error);
 }
 
 void SqliteDatabase::close() {

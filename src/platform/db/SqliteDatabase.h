@@ -35,7 +35,8 @@ public:
     /// Opens the file (closing any open one), creating it when absent only if `create`.
     /// A probe read right after opening catches a file that is not a database, which
     /// SQLite would otherwise report only at the first statement; such a file is closed
-    /// again untouched. On failure returns false with a message in `error`.
+    /// again untouched. A file that can be read but not written (read-only file or
+    /// folder) is refused the same way. On failure returns false with a message in `error`.
     bool open(const std::string& path, bool create, std::string& error);
     /// Finalizes every cached statement and closes the connection; safe when closed.
     void close();
@@ -74,6 +75,8 @@ private:
     bool runPrepared(sqlite3_stmt* stmt, const Statement& statement, DbResult& out,
                      std::string& error);
     std::string lastError() const;
+    /// Writes the file's header once (its own user version again): false when it cannot.
+    bool writeProbe(std::string& error);
 
     sqlite3* db_ = nullptr;
     std::size_t capacity_;
