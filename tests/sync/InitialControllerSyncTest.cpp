@@ -40,8 +40,13 @@ protected:
     std::shared_ptr<InitialController> menuSync() {
         auto c = rig.controller(true);
         EXPECT_TRUE(c->locks().anyKnown()) << "the synchronisation did not start";
-        EXPECT_TRUE(rig.runUntil([&] { return !c->locks().anyTaken(); }))
-            << "the synchronisation did not end";
+        const bool ended = rig.runUntil([&] { return !c->locks().anyTaken(); });
+        EXPECT_TRUE(ended) << "the synchronisation did not end";
+        if (!ended)
+            for (const auto& line : TraceLog::captured())
+                if (line.find("ioError") != std::string::npos ||
+                    line.find("problem") != std::string::npos)
+                    ADD_FAILURE() << line;
         return c;
     }
 
