@@ -35,7 +35,7 @@ TEST_F(SoundControllerTest, MusicPlaysFromItsStartAtSixTenthsWithoutEnd) {
 }
 
 TEST_F(SoundControllerTest, OnlySetupChangesTheMusic) {
-    // The Part's screen table: the menu, the category screen and the character choice
+    // The menu, the category screen and the character choice
     // move the switches and keep whatever plays; each level starts its own music.
     auto menu = rig.makeScreen("menu");
     rig.sound->changeScreen(menu, {1000, 340});
