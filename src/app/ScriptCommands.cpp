@@ -3,8 +3,10 @@
 #include "app/ScriptCommand.h"
 #include "app/ScriptText.h"
 #include "core/DynamicButton.h"
+#include "core/Engine.h"
 #include "core/SessionStateJson.h"
 #include "core/Singleton.h"
+#include "game/GameLvlController.h"
 #include "platform/display/Button.h"
 #include "platform/display/TextField.h"
 #include "platform/time/Clock.h"
@@ -93,6 +95,32 @@ bool waitUntil(GameDriver& driver, const ScriptCall& call, std::string& error) {
     error = "\"" + path + "\" is not shown after " + std::to_string(call.number) + " ms" +
             (reason.empty() ? "" : " (" + reason + ")");
     return false;
+}
+
+bool checkAnswer(ScriptCall& call, std::string& error) {
+    if (call.words[0] == "right" || call.words[0] == "wrong") return true;
+    error = "\"tap-answer\" takes \"right\" or \"wrong\", not \"" + call.words[0] + "\"";
+    return false;
+}
+
+// Taps the right or the wrong choice of the open case: the accept screen's decision, or
+// an answer of the step on screen.
+bool tapAnswer(GameDriver& driver, const ScriptCall& call, std::string& error) {
+    Engine* shell = Engine::currentInstance();
+    auto level =
+        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
+    QuestionController* cases = level ? level->questionController() : nullptr;
+    if (!cases) {
+        error = "no office level is in play";
+        return false;
+    }
+    const bool right = call.words[0] == "right";
+    auto target = cases->answerButton(right);
+    if (!target) {
+        error = std::string("no ") + (right ? "right" : "wrong") + " answer is open";
+        return false;
+    }
+    return driver.tapObject(target, "the " + call.words[0] + " answer", error);
 }
 
 bool expectAbsent(GameDriver& driver, const ScriptCall& call, std::string& error) {
@@ -219,6 +247,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
              d.advance(c.number);
              return true;
          }},
+        {"tap-answer", 1, Text::None, "right|wrong", checkAnswer, tapAnswer},
         {"wait-until", 2, Text::None, "PATH MS", checkWaitUntil, waitUntil},
         {"wait-net", 0, Text::None, "", nullptr,
          [](GameDriver& d, const ScriptCall&, std::string& e) {

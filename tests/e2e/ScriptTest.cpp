@@ -94,6 +94,47 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
     EXPECT_EQ(id, std::to_string(dumped.value("playerId", 0)));
 }
 
+// Cases played by a script, whatever the random order of the calls and of the answers:
+// a fresh start, the login, a new game, the category, level 1; the e-mail's case lost at
+// its report (the indicator hidden again once its call is taken), the phone's put off.
+TEST_F(ScriptTest, AScriptPlaysCasesWithoutKnowingTheirOrder) {
+    const std::string url = startServer();
+    const std::string script = "wait-until LoginScreen/btnLogin 60000\n"
+                               "wait-net\n"
+                               "tap LoginScreen/btnLogin\n"
+                               "type LoginBox/inputName 201400123\n"
+                               "type LoginBox/inputPassword direito2014\n"
+                               "tap LoginBox/btnLogin\n"
+                               "wait-until InitialScreen/btNewGame 20000\n"
+                               "wait-net\n"
+                               "wait 1000\n"
+                               "tap InitialScreen/btNewGame\n"
+                               "wait-until ChooseCharScreen/btMale 10000\n"
+                               "tap ChooseCharScreen/btMale\n"
+                               "wait-until CategoryScreen/categoryContainer 20000\n"
+                               "tap CategoryScreen/categoryContainer\n"
+                               "wait-until GameLvl1Screen 5000\n"
+                               "expect-hidden GameLvl1Screen/emailCall\n"
+                               "wait-until GameLvl1Screen/emailCall 60000\n"
+                               "tap GameLvl1Screen/emailQ\n"
+                               "expect-hidden GameLvl1Screen/emailCall\n"
+                               "wait-until AcceptQuestionScreen 5000\n"
+                               "tap-answer wrong\n"
+                               "wait 500\n"
+                               "expect-state incorrAnsQuestions 1\n"
+                               "expect-state questionCount 1\n"
+                               "wait-until GameLvl1Screen/phoneCall 60000\n"
+                               "tap GameLvl1Screen/phoneQ\n"
+                               "wait-until AcceptQuestionScreen 5000\n"
+                               "tap btSkip\n"
+                               "wait 500\n"
+                               "expect-state questionCount 2\n"
+                               "expect-state incorrAnsQuestions 1\n"
+                               "expect-state corrAnsQuestions 0\n";
+    const RunResult result = runScript(script, url);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
 struct FailingScript {
     const char* name;
     const char* script;      ///< "{after}" stands for a file nothing may write
@@ -149,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     "line 3: wait 10abc", "not \"10abc\"", 2},
                       FailingScript{"TwoNumbers", "dump-state {after}\nwait 10 20\n",
                                     "line 2: wait 10 20", "too many arguments", 2},
+                      FailingScript{"AnswerNeitherRightNorWrong",
+                                    "dump-state {after}\ntap-answer maybe\n",
+                                    "line 2: tap-answer maybe", "\"right\" or \"wrong\"", 2},
                       FailingScript{"WaitUntilWithoutTime",
                                     "dump-state {after}\nwait-until LoginScreen soon\n",
                                     "line 2: wait-until LoginScreen soon", "not \"soon\"", 2}),
