@@ -8,6 +8,8 @@
 #include "core/Engine.h"
 #include "game/GameLvlController.h"
 #include "game/QuestionController.h"
+#include "screens/CategoryController.h"
+#include "sync/LocalQueries.h"
 
 #include <array>
 
@@ -59,11 +61,34 @@ int takeNewCall(GameHarness& h, std::array<bool, 4>& taken) {
     return channel;
 }
 
+/// Steps the card to a category whose level-1 cases come through the door and through
+/// the other channels alike, so that every channel calls; false when none has both.
+bool chooseCategoryForEveryChannel(GameHarness& h) {
+    auto screen = std::dynamic_pointer_cast<CategoryController>(h.find("CategoryController"));
+    if (!screen) return failed("no category screen");
+    for (size_t i = 0; i < screen->categories().size(); ++i) {
+        int door = 0, other = 0;
+        LocalQueries::getAvailableQuestions(screen->categories()[i].id, 59, 1,
+                                            [&](const DbResult& rows) {
+                                                if (rows)
+                                                    for (const auto& row : *rows)
+                                                        ++(row.getInt("NPC") == 1 ? door : other);
+                                            });
+        if (door >= 2 && other >= 2) {
+            while (screen->index() != i)
+                if (!h.tap("CategoryScreen/btRight")) return failed(h.lastError());
+            return true;
+        }
+    }
+    return failed("no category has cases for every channel");
+}
+
 TEST(PlayTest, ADayInTheOfficeStoresEveryAnswerAsItIsGiven) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
     ASSERT_TRUE(waitMenuIdle(h));
     ASSERT_TRUE(playNewGame(h));
+    ASSERT_TRUE(chooseCategoryForEveryChannel(h));
     ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
     ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
     const int startPoints = h.state().userPoints;
@@ -72,7 +97,7 @@ TEST(PlayTest, ADayInTheOfficeStoresEveryAnswerAsItIsGiven) {
     std::array<bool, 4> taken{};
     int rightAnswers = 0;
     for (int k = 0; k < 4; ++k) {
-        ASSERT_GE(takeNewCall(h, taken), 0);
+        ASSERT_GE(takeNewCall(h, taken), 0) << "case " << k;
         ASSERT_TRUE(h.runUntil([] { return caseOpen(); }, 5000)) << "case " << k << " did not open";
         if (k == 0) { // won: every answer right, to the last step
             for (int steps = 0; caseOpen() && steps < 12; ++steps) {

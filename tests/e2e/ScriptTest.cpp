@@ -95,36 +95,44 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
 }
 
 // Cases played by a script, whatever the random order of the calls and of the answers:
-// a fresh start, the login, a new game, the category, level 1; the e-mail's case lost at
-// its report (the indicator hidden again once its call is taken), the phone's put off.
+// a fresh start, the login, a new game, the category, level 1; a door case lost at
+// its report (its indicator hidden as soon as its call is taken), the next one put off.
 TEST_F(ScriptTest, AScriptPlaysCasesWithoutKnowingTheirOrder) {
     const std::string url = startServer();
-    const std::string script = "wait-until LoginScreen/btnLogin 60000\n"
+    const std::string script = "wait 6000\n"
                                "wait-net\n"
+                               "wait 3000\n"
+                               "wait-net\n"
+                               "wait-until LoginScreen/btnLogin 5000\n"
                                "tap LoginScreen/btnLogin\n"
                                "type LoginBox/inputName 201400123\n"
                                "type LoginBox/inputPassword direito2014\n"
                                "tap LoginBox/btnLogin\n"
+                               "wait-net\n"
                                "wait-until InitialScreen/btNewGame 20000\n"
                                "wait-net\n"
                                "wait 1000\n"
+                               "wait-net\n"
                                "tap InitialScreen/btNewGame\n"
+                               "wait-until InitialScreen/popUpN/btAccept 5000\n"
+                               "tap InitialScreen/popUpN/btAccept\n"
                                "wait-until ChooseCharScreen/btMale 10000\n"
                                "tap ChooseCharScreen/btMale\n"
+                               "wait-net\n"
                                "wait-until CategoryScreen/categoryContainer 20000\n"
                                "tap CategoryScreen/categoryContainer\n"
                                "wait-until GameLvl1Screen 5000\n"
-                               "expect-hidden GameLvl1Screen/emailCall\n"
-                               "wait-until GameLvl1Screen/emailCall 60000\n"
-                               "tap GameLvl1Screen/emailQ\n"
-                               "expect-hidden GameLvl1Screen/emailCall\n"
+                               "expect-hidden GameLvl1Screen/doorCall\n"
+                               "wait-until GameLvl1Screen/doorCall 60000\n"
+                               "tap GameLvl1Screen/doorQ\n"
+                               "expect-hidden GameLvl1Screen/doorCall\n"
                                "wait-until AcceptQuestionScreen 5000\n"
                                "tap-answer wrong\n"
                                "wait 500\n"
                                "expect-state incorrAnsQuestions 1\n"
                                "expect-state questionCount 1\n"
-                               "wait-until GameLvl1Screen/phoneCall 60000\n"
-                               "tap GameLvl1Screen/phoneQ\n"
+                               "wait-until GameLvl1Screen/doorCall 60000\n"
+                               "tap GameLvl1Screen/doorQ\n"
                                "wait-until AcceptQuestionScreen 5000\n"
                                "tap btSkip\n"
                                "wait 500\n"
