@@ -108,11 +108,15 @@ void RecordingRelay::handle(const httplib::Request& request, const std::string& 
     for (const auto& [key, value] : server::UrlEncoding::parseForm(body))
         seen.params.emplace(key, value);
 
+    // Recorded as it arrives, so the order is the game's, not the order replies finish in.
     Answer answer;
+    std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         auto it = answers_.find(seen.endpoint);
         if (it != answers_.end()) answer = it->second;
+        serial = seen.serial = ++serials_;
+        seen_.push_back(seen);
     }
     std::optional<Canned> canned = answer ? answer(seen) : std::nullopt;
     if (canned) {
@@ -134,9 +138,13 @@ void RecordingRelay::handle(const httplib::Request& request, const std::string& 
             response.set_content("relay: the server did not answer", "text/plain");
         }
     }
-    seen.status = response.status;
     std::lock_guard lock(mutex_);
-    seen_.push_back(std::move(seen));
+    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it) {
+        if (it->serial == serial) {
+            it->status = response.status;
+            break;
+        }
+    }
 }
 
 std::vector<RelayedRequest> RecordingRelay::requests(const std::string& endpoint) const {

@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,8 @@ struct RelayedRequest {
     std::string method;
     std::string endpoint;                           ///< the last path segment ("GetMatch")
     std::multimap<std::string, std::string> params; ///< query and form fields, decoded
-    int status = 0;                                 ///< what the game got back
+    int status = 0;                                 ///< what the game got back (0 until then)
+    std::uint64_t serial = 0;                       ///< arrival number at the relay
 
     std::string param(const std::string& key) const;
     bool has(const std::string& key) const { return params.count(key) > 0; }
@@ -80,6 +82,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<RelayedRequest> seen_;
+    std::uint64_t serials_ = 0;
     std::map<std::string, Answer> answers_;
 };
 
