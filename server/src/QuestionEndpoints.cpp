@@ -1,8 +1,8 @@
 #include "QuestionEndpoints.h"
 
+#include "Gzip.h"
 #include "HttpReply.h"
 #include "RequestError.h"
-#include "RootRecordWriter.h"
 #include "WebServicePaths.h"
 
 #include <httplib.h>
@@ -33,9 +33,19 @@ std::vector<long long> requireRootList(const RequestParams& params) {
 
 } // namespace
 
-QuestionEndpoints::QuestionEndpoints(const QuestionStore& questions, const MatchStore& matches,
-                                     const AccountStore& accounts, const PublicAddress& address)
-    : questions_(questions), matches_(matches), accounts_(accounts), address_(address) {}
+QuestionEndpoints::QuestionEndpoints(const QuestionStore& questions, const QuestionCatalog& catalog,
+                                     const MatchStore& matches, const AccountStore& accounts,
+                                     const PublicAddress& address)
+    : questions_(questions), catalog_(catalog), matches_(matches), accounts_(accounts),
+      address_(address) {}
+
+void QuestionEndpoints::sendRoots(const httplib::Request& request, httplib::Response& response,
+                                  const ServerDate& since, const AnswerMarks& answers) const {
+    QuestionCatalog::Reply reply =
+        catalog_.changedAfter(since, answers, address_.baseFor(request),
+                              Gzip::accepted(request.get_header_value("Accept-Encoding")));
+    HttpReply::jsonText(response, reply.body, reply.gzipped);
+}
 
 void QuestionEndpoints::registerRoutes(Routes& routes) {
     routes.get(WebServicePaths::of("GetMobileSettings"),
@@ -60,28 +70,25 @@ void QuestionEndpoints::registerRoutes(Routes& routes) {
                    HttpReply::json(response, list);
                });
 
-    routes.get(WebServicePaths::of("FetchQuestionRoot"), [this](const httplib::Request& request,
-                                                                httplib::Response& response,
-                                                                const RequestParams& params) {
-        long long playerId = params.integer("player_id");
-        ServerDate date = requireDate(params);
-        if (!accounts_.find(playerId)) throw RequestError::notFound("unknown player");
-        HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date),
-                                                          matches_.answersOfCurrentMatch(playerId),
-                                                          address_.baseFor(request)));
-    });
+    routes.get(WebServicePaths::of("FetchQuestionRoot"),
+               [this](const httplib::Request& request, httplib::Response& response,
+                      const RequestParams& params) {
+                   long long playerId = params.integer("player_id");
+                   ServerDate date = requireDate(params);
+                   if (!accounts_.find(playerId)) throw RequestError::notFound("unknown player");
+                   sendRoots(request, response, date, matches_.answersOfCurrentMatch(playerId));
+               });
 
-    routes.get(WebServicePaths::of("UpdateQuestionsSocial"), [this](const httplib::Request& request,
-                                                                    httplib::Response& response,
-                                                                    const RequestParams& params) {
-        std::vector<long long> answered = requireRootList(params);
-        ServerDate date = requireDate(params);
-        AnswerMarks marks;
-        for (long long id : answered)
-            marks.roots[id] = std::nullopt;
-        HttpReply::json(response, RootRecordWriter::write(questions_.rootsChangedAfter(date), marks,
-                                                          address_.baseFor(request)));
-    });
+    routes.get(WebServicePaths::of("UpdateQuestionsSocial"),
+               [this](const httplib::Request& request, httplib::Response& response,
+                      const RequestParams& params) {
+                   std::vector<long long> answered = requireRootList(params);
+                   ServerDate date = requireDate(params);
+                   AnswerMarks marks;
+                   for (long long id : answered)
+                       marks.roots[id] = std::nullopt;
+                   sendRoots(request, response, date, marks);
+               });
 
     routes.get(WebServicePaths::of("SetQuestionRating"),
                [](const httplib::Request&, httplib::Response& response, const RequestParams&) {

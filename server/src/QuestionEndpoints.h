@@ -13,20 +13,31 @@
 #include "AccountStore.h"
 #include "MatchStore.h"
 #include "PublicAddress.h"
+#include "QuestionCatalog.h"
 #include "QuestionStore.h"
 #include "Routes.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace tribolan::server {
 
 class QuestionEndpoints {
 public:
-    QuestionEndpoints(const QuestionStore& questions, const MatchStore& matches,
-                      const AccountStore& accounts, const PublicAddress& address);
+    QuestionEndpoints(const QuestionStore& questions, const QuestionCatalog& catalog,
+                      const MatchStore& matches, const AccountStore& accounts,
+                      const PublicAddress& address);
 
     void registerRoutes(Routes& routes);
 
 private:
+    void sendRoots(const httplib::Request& request, httplib::Response& response,
+                   const ServerDate& since, const AnswerMarks& answers) const;
+
     const QuestionStore& questions_;
+    const QuestionCatalog& catalog_;
     const MatchStore& matches_;
     const AccountStore& accounts_;
     const PublicAddress& address_;

@@ -72,7 +72,6 @@ constexpr const char* kStepColumns =
     "s.TITLE, s.ID_NEXT_STEP, s.PROPOSITION, s.WRONG_ANS1_FEEDBACK, s.WRONG_ANS2_FEEDBACK, "
     "s.WRONG_ANS3_FEEDBACK, s.WRONG_ANS4_FEEDBACK, s.IMG_URL, s.DT_INSERT, s.DT_EDIT";
 constexpr const char* kReferenceColumns = "f.ID, f.ID_ROOT, f.URL, f.TYPE, f.DESCRIPTION";
-constexpr const char* kChangedAfter = "(r.DT_INSERT > ?1 OR r.DT_EDIT > ?1)";
 
 void writeCase(ServerDatabase& db, const ContentCase& item, const std::string& digest,
                const std::string& inserted, const std::string& edited) {
@@ -229,16 +228,13 @@ GameSettings QuestionStore::settings() const {
     return settings;
 }
 
-std::vector<RootRow> QuestionStore::rootsChangedAfter(const ServerDate& date) const {
+std::vector<RootRow> QuestionStore::allRoots() const {
     auto held = db_.lock();
-    const std::string since = date.toStored();
     std::vector<RootRow> roots;
     std::map<long long, std::size_t> indexById;
 
     SqlStatement rootQuery =
-        db_.prepare(std::string("SELECT ") + kRootColumns + " FROM QUESTION_ROOT r WHERE " +
-                    kChangedAfter + " ORDER BY r.ID");
-    rootQuery.bind(1, since);
+        db_.prepare(std::string("SELECT ") + kRootColumns + " FROM QUESTION_ROOT r ORDER BY r.ID");
     while (rootQuery.step()) {
         RootRow row;
         row.id = rootQuery.integer(0);
@@ -262,9 +258,8 @@ std::vector<RootRow> QuestionStore::rootsChangedAfter(const ServerDate& date) co
 
     SqlStatement stepQuery =
         db_.prepare(std::string("SELECT ") + kStepColumns +
-                    " FROM QUESTION_STEP s JOIN QUESTION_ROOT r ON r.ID = s.ID_ROOT WHERE " +
-                    kChangedAfter + " ORDER BY s.ID_ROOT, s.POSITION");
-    stepQuery.bind(1, since);
+                    " FROM QUESTION_STEP s JOIN QUESTION_ROOT r ON r.ID = s.ID_ROOT"
+                    " ORDER BY s.ID_ROOT, s.POSITION");
     while (stepQuery.step()) {
         StepRow step;
         step.id = stepQuery.integer(0);
@@ -285,9 +280,8 @@ std::vector<RootRow> QuestionStore::rootsChangedAfter(const ServerDate& date) co
 
     SqlStatement referenceQuery =
         db_.prepare(std::string("SELECT ") + kReferenceColumns +
-                    " FROM REFERENCE_LIB f JOIN QUESTION_ROOT r ON r.ID = f.ID_ROOT WHERE " +
-                    kChangedAfter + " ORDER BY f.ID_ROOT, f.POSITION");
-    referenceQuery.bind(1, since);
+                    " FROM REFERENCE_LIB f JOIN QUESTION_ROOT r ON r.ID = f.ID_ROOT"
+                    " ORDER BY f.ID_ROOT, f.POSITION");
     while (referenceQuery.step()) {
         ReferenceRow reference{referenceQuery.integer(0), referenceQuery.integer(1),
                                referenceQuery.text(2), referenceQuery.text(3),

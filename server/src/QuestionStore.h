@@ -1,7 +1,7 @@
 #pragma once
 // QuestionStore: categories, settings and the question set in the server's database: their
-// seeding from the content and the reads behind CategoriesEnabled, GetMobileSettings,
-// FetchQuestionRoot and UpdateQuestionsSocial.
+// seeding from the content and the reads behind CategoriesEnabled and GetMobileSettings; the
+// question set itself is read once, into the QuestionCatalog that serves it.
 //
 // Seeding is idempotent. Each case keeps a fingerprint of its content (with its steps,
 // references and pictures); a case whose fingerprint changed is rewritten and its DT_EDIT
@@ -37,8 +37,8 @@ public:
     std::vector<ContentCategory> categories() const;
     GameSettings settings() const;
 
-    /// Roots inserted or edited strictly after the date, by id, with steps and references.
-    std::vector<RootRow> rootsChangedAfter(const ServerDate& date) const;
+    /// Every root, by id, with its steps and references (QuestionCatalog serves them).
+    std::vector<RootRow> allRoots() const;
 
     /// The ids of a root's steps; none when there is no such root.
     std::optional<std::set<long long>> stepIdsOfRoot(long long rootId) const;

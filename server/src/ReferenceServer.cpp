@@ -12,6 +12,7 @@
 #include "MatchEndpoints.h"
 #include "MatchStore.h"
 #include "PublicAddress.h"
+#include "QuestionCatalog.h"
 #include "QuestionEndpoints.h"
 #include "QuestionStore.h"
 #include "Routes.h"
@@ -40,6 +41,7 @@ ServerHttpSettings httpSettings(const ReferenceServerConfig& config) {
     settings.host = config.host;
     settings.port = config.port;
     settings.workers = config.workers;
+    settings.tcpNoDelay = config.tcpNoDelay;
     settings.maxBody = Routes::kMaxBody;
     settings.log = config.log;
     settings.logRequests = config.logRequests;
@@ -52,6 +54,7 @@ ServerHttpSettings httpSettings(const ReferenceServerConfig& config) {
 struct ReferenceServer::Parts {
     std::unique_ptr<ServerDatabase> database;
     std::unique_ptr<QuestionStore> questions;
+    std::unique_ptr<QuestionCatalog> catalog;
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<MatchStore> matches;
     SocialProfiles profiles;
@@ -108,8 +111,9 @@ void ReferenceServer::start() {
     parts->address = std::make_unique<PublicAddress>(config_.publicUrl, config_.host, parts->port);
     parts->routes = std::make_unique<Routes>(parts->http->server(), config_.log);
     parts->auth = std::make_unique<AuthEndpoints>(*parts->accounts, parts->profiles);
+    parts->catalog = std::make_unique<QuestionCatalog>(parts->questions->allRoots());
     parts->questionEndpoints = std::make_unique<QuestionEndpoints>(
-        *parts->questions, *parts->matches, *parts->accounts, *parts->address);
+        *parts->questions, *parts->catalog, *parts->matches, *parts->accounts, *parts->address);
     parts->matchEndpoints = std::make_unique<MatchEndpoints>(*parts->matches, *parts->accounts,
                                                              *parts->questions, config_.clock);
     parts->docs = std::make_unique<DocsEndpoint>(loader.docsDir());

@@ -27,6 +27,7 @@ struct ReferenceServerConfig {
     ServerClock clock;           // empty: ServerDate::now
     ServerLog log;               // empty: standard error
     std::size_t workers = 64;    // requests served at the same time
+    bool tcpNoDelay = true;      // false only to measure Nagle's delay (benchmarks)
     bool logRequests = true;     // one line per request: method, path, status
     // Told of each request as it arrives, before it is answered (tests count requests
     // with it: the log line comes only after the reply has gone).

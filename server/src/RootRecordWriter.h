@@ -17,6 +17,9 @@ public:
     /// docsBase is the server's base address ("http://HOST:PORT/tribolan").
     static nlohmann::json write(const std::vector<RootRow>& roots, const AnswerMarks& answers,
                                 const std::string& docsBase);
+    /// The record of one root.
+    static nlohmann::json record(const RootRow& root, const AnswerMarks& answers,
+                                 const std::string& docsBase);
 };
 
 } // namespace tribolan::server

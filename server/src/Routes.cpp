@@ -27,6 +27,7 @@ void Routes::run(const Handler& handler, const httplib::Request& request,
                  httplib::Response& response, const RequestParams& params) const {
     try {
         handler(request, response, params);
+        HttpReply::compressFor(request, response);
     } catch (const RequestError& error) {
         HttpReply::error(response, error.status(), error.what());
     } catch (const std::exception& error) {

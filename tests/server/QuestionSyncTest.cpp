@@ -1,7 +1,9 @@
 // FetchQuestionRoot and UpdateQuestionsSocial send only what changed after the game's date, and
 // re-seeding the content marks exactly the changed cases.
 
+#include "Gzip.h"
 #include "ServerTestHarness.h"
+#include "UrlEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,53 @@ TEST_F(QuestionSyncTest, AnsweredAndIsCorrectComeFromThePlayersCurrentMatch) {
                                          {"level", "1"},
                                          {"isMan", "false"}});
     EXPECT_EQ(changedSince(ServerDate())[0]["ANSWERED"], false);
+}
+
+TEST_F(QuestionSyncTest, CompressedRepliesHoldTheSameRecordsAndKeptOnesNoPlayersAnswers) {
+    auto fetch = [&](const std::string& path, bool gzip) {
+        auto client = harness.client();
+        client->set_decompress(false);
+        httplib::Headers headers;
+        if (gzip) headers.emplace("Accept-Encoding", "deflate, gzip, br");
+        auto reply = client->Get(path, headers);
+        EXPECT_TRUE(reply && reply->status == 200);
+        if (!reply) return json();
+        EXPECT_EQ(reply->get_header_value("Content-Encoding"), gzip ? "gzip" : "");
+        return json::parse(gzip ? Gzip::decompress(reply->body) : reply->body);
+    };
+    const std::string since = UrlEncoding::encodeComponent(ServerDate().toRequestForm());
+    const std::string social = std::string(ServerTestHarness::kService) +
+                               "UpdateQuestionsSocial?roots=%5B%5D&date=" + since;
+    const std::string own = std::string(ServerTestHarness::kService) +
+                            "FetchQuestionRoot?player_id=" + std::to_string(player) +
+                            "&date=" + since;
+    // Kept before and after a player's answers: the kept reply never shows them.
+    json before = fetch(social, true);
+    EXPECT_EQ(before, fetch(social, false));
+    json state = harness.post("UpdateQuestionsInfo", {{"playerId", std::to_string(player)},
+                                                      {"matchId", "-1"},
+                                                      {"questionsJson", "{questions:[]}"},
+                                                      {"level", "1"},
+                                                      {"isMan", "false"}});
+    harness.post(
+        "UpdateQuestionsInfo",
+        {{"playerId", std::to_string(player)},
+         {"matchId", std::to_string(state["CURRENT_MATCH"].get<long long>())},
+         {"questionsJson", "{questions:[{idRoot:2,correct:false,like:0,level:1,steps:[]}]}"},
+         {"level", "1"},
+         {"isMan", "false"}});
+    json mine = fetch(own, true);
+    EXPECT_EQ(mine, fetch(own, false));
+    ASSERT_EQ(mine.size(), 3u);
+    EXPECT_EQ(mine[1]["ANSWERED"], true);
+    EXPECT_EQ(mine[1]["IS_CORRECT"], 0);
+    EXPECT_EQ(fetch(social, true), before);
+    for (const json& root : before)
+        EXPECT_EQ(root["ANSWERED"], false);
+    // The same records either way, but for the answer marks.
+    mine[1]["ANSWERED"] = false;
+    mine[1]["IS_CORRECT"] = nullptr;
+    EXPECT_EQ(mine, before);
 }
 
 TEST_F(QuestionSyncTest, GeneratedCasesAreServedToo) {
