@@ -40,7 +40,7 @@ public:
         ReferenceServerConfig config;
         config.dataDir = dir_;
         config.generate = kGenerated;
-        config.passwordIterations = 1000;
+        config.passwordStrength = PasswordHasher::Strength::fastest();
         config.logRequests = false;
         config.log = [](const std::string&) {};
         config.tcpNoDelay = tcpNoDelay;

@@ -29,7 +29,7 @@ server::ReferenceServer& theServer() {
         server::ReferenceServerConfig config;
         std::string folder = (fs::temp_directory_path() / "tribolan-fuzz-server-XXXXXX").string();
         config.dataDir = mkdtemp(folder.data());
-        config.passwordIterations = 1000;
+        config.passwordStrength = server::PasswordHasher::Strength::fastest();
         config.logRequests = false;
         config.log = [](const std::string&) {};
         auto s = std::make_unique<server::ReferenceServer>(config);

@@ -33,8 +33,8 @@ void AccountStore::seed(const std::vector<ContentAccount>& accounts) {
         }
         long long id = existing.integer(0);
         std::string stored = existing.text(1);
-        bool keepHash = PasswordHasher::iterationsOf(stored) >= hasher_.iterations() &&
-                        PasswordHasher::verify(account.password, stored);
+        bool keepHash =
+            !hasher_.needsRehash(stored) && PasswordHasher::verify(account.password, stored);
         db_.prepare("UPDATE ACCOUNT SET PASSWORD_HASH = ?2, NAME = ?3, EMAIL = ?4, SEX = ?5, "
                     "ACTIVE = 1 WHERE ID = ?1")
             .bind(1, id)
@@ -55,7 +55,7 @@ void AccountStore::seed(const std::vector<ContentAccount>& accounts) {
 }
 
 std::optional<Account> AccountStore::authenticate(std::string_view regNum,
-                                                  std::string_view password) const {
+                                                  std::string_view password) {
     std::optional<Account> account;
     std::string stored;
     {
@@ -76,6 +76,16 @@ std::optional<Account> AccountStore::authenticate(std::string_view regNum,
         return std::nullopt;
     }
     if (!PasswordHasher::verify(password, stored)) return std::nullopt;
+    if (hasher_.needsRehash(stored)) {
+        // A hash of an earlier kind or a weaker cost is replaced now that the password is known.
+        const std::string renewed = hasher_.hash(password);
+        auto held = db_.lock();
+        db_.prepare("UPDATE ACCOUNT SET PASSWORD_HASH = ?2 WHERE ID = ?1 AND PASSWORD_HASH = ?3")
+            .bind(1, account->id)
+            .bind(2, renewed)
+            .bind(3, stored)
+            .run();
+    }
     return account;
 }
 

@@ -35,7 +35,7 @@ public:
 
     /// The active account with this registration number and password; none otherwise.
     /// An unknown registration number costs the same hashing time as a wrong password.
-    std::optional<Account> authenticate(std::string_view regNum, std::string_view password) const;
+    std::optional<Account> authenticate(std::string_view regNum, std::string_view password);
 
     /// The account with this id (active or not).
     std::optional<Account> find(long long id) const;

@@ -9,7 +9,7 @@
 
 namespace tribolan::server {
 
-AuthEndpoints::AuthEndpoints(const AccountStore& accounts, const SocialProfiles& profiles)
+AuthEndpoints::AuthEndpoints(AccountStore& accounts, const SocialProfiles& profiles)
     : accounts_(accounts), profiles_(profiles) {}
 
 void AuthEndpoints::registerRoutes(Routes& routes) {

@@ -15,12 +15,12 @@ namespace tribolan::server {
 
 class AuthEndpoints {
 public:
-    AuthEndpoints(const AccountStore& accounts, const SocialProfiles& profiles);
+    AuthEndpoints(AccountStore& accounts, const SocialProfiles& profiles);
 
     void registerRoutes(Routes& routes);
 
 private:
-    const AccountStore& accounts_;
+    AccountStore& accounts_;
     const SocialProfiles& profiles_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Base64: the standard alphabet with padding (RFC 4648 section 4), used for the case pictures
-// sent as IMG_URL, and the URL-safe alphabet without padding (section 5), used by PKCE.
+// sent as IMG_URL, and the URL-safe alphabet without padding (section 5), used by PKCE and the
+// random tokens. Through libsodium's sodium_bin2base64 and sodium_base642bin.
 
 #include <optional>
 #include <string>

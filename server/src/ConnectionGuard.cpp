@@ -5,6 +5,7 @@
 namespace tribolan::server {
 
 ConnectionGuard::Tracked::Tracked(ConnectionGuard& guard, int socket) : guard_(guard) {
+    --guard_.waiting_;
     std::lock_guard lock(guard_.mutex_);
     Connection& connection = guard_.connections_[std::this_thread::get_id()];
     connection.socket = socket;

@@ -11,8 +11,11 @@
 // moves on); a background thread calls it a few times a second. `closeAll()` shuts down every
 // connection at once and every connection that arrives after it.
 //
-// The clock is a parameter so that tests can move time by hand.
+// While accepted connections wait for a worker, a kept-alive connection is closed after its
+// reply, so idle keep-alive never starves them. The clock is a parameter so that tests can
+// move time by hand.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -69,6 +72,12 @@ public:
     /// Connections being served.
     std::size_t count() const;
 
+    /// A connection was accepted and waits for a worker.
+    void arrived() { ++waiting_; }
+    /// Whether accepted connections are waiting for a worker: a kept-alive connection is then
+    /// closed after its reply, so that its worker serves one of them.
+    bool othersWaiting() const { return waiting_.load() > 0; }
+
 private:
     struct Connection {
         int socket = -1;
@@ -85,6 +94,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::thread::id, Connection> connections_;
     bool closing_ = false;
+    std::atomic<long long> waiting_{0};
     bool ending_ = false;
     std::condition_variable wake_;
     std::thread sweeper_;

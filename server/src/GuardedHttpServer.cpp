@@ -4,7 +4,14 @@
 
 #include "GuardedHttpServer.h"
 
+#include <sys/socket.h>
+
 namespace tribolan::server {
+
+void GuardedHttpServer::widenBacklog(int backlog) {
+    // Listening again on a listening socket only changes its backlog.
+    ::listen(svr_sock_, backlog);
+}
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     ConnectionGuard::Tracked tracked(guard_, sock);

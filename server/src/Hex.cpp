@@ -1,42 +1,35 @@
 #include "Hex.h"
 
+#include "Sodium.h"
+
+#include <sodium.h>
+
 namespace tribolan::server {
-namespace {
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string Hex::encode(std::string_view bytes) {
     return encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 std::string Hex::encode(const unsigned char* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[bytes[i] >> 4]);
-        out.push_back(kDigits[bytes[i] & 0x0f]);
-    }
+    Sodium::ready();
+    std::string out(size * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), bytes, size);
+    out.pop_back(); // the terminating NUL
     return out;
 }
 
 std::optional<std::string> Hex::decode(std::string_view text) {
+    Sodium::ready();
     if (text.size() % 2 != 0) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = digitValue(text[i]);
-        int low = digitValue(text[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out.push_back(static_cast<char>(high * 16 + low));
+    std::string out(text.size() / 2, '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                       text.size(), nullptr, &length, &end) != 0 ||
+        end != text.data() + text.size()) {
+        return std::nullopt;
     }
+    out.resize(length);
     return out;
 }
 

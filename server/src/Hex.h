@@ -1,5 +1,5 @@
 #pragma once
-// Hex: lower-case hexadecimal text of bytes, and back.
+// Hex: lower-case hexadecimal text of bytes, and back (libsodium's sodium_bin2hex and hex2bin).
 
 #include <optional>
 #include <string>

@@ -1,27 +1,13 @@
 #include "HmacSha256.h"
 
-#include <algorithm>
-#include <array>
+#include "Sodium.h"
 
 namespace tribolan::server {
 
 HmacSha256::HmacSha256(std::string_view key) {
-    std::array<std::uint8_t, Sha256::kBlockSize> block{};
-    if (key.size() > Sha256::kBlockSize) {
-        Sha256::Digest hashed = Sha256::hash(key);
-        std::copy(hashed.begin(), hashed.end(), block.begin());
-    } else {
-        std::copy(key.begin(), key.end(), block.begin());
-    }
-    std::array<std::uint8_t, Sha256::kBlockSize> pad;
-    for (std::size_t i = 0; i < pad.size(); ++i)
-        pad[i] = block[i] ^ 0x36;
-    inner_.update(pad.data(), pad.size());
-    for (std::size_t i = 0; i < pad.size(); ++i)
-        pad[i] = block[i] ^ 0x5c;
-    outer_.update(pad.data(), pad.size());
-    pad.fill(0);
-    block.fill(0);
+    Sodium::ready();
+    crypto_auth_hmacsha256_init(&keyed_, reinterpret_cast<const unsigned char*>(key.data()),
+                                key.size());
 }
 
 Sha256::Digest HmacSha256::mac(std::string_view message) const {
@@ -29,12 +15,11 @@ Sha256::Digest HmacSha256::mac(std::string_view message) const {
 }
 
 Sha256::Digest HmacSha256::mac(const void* message, std::size_t size) const {
-    Sha256 inner = inner_;
-    inner.update(message, size);
-    Sha256::Digest innerDigest = inner.finish();
-    Sha256 outer = outer_;
-    outer.update(innerDigest.data(), innerDigest.size());
-    return outer.finish();
+    crypto_auth_hmacsha256_state state = keyed_;
+    crypto_auth_hmacsha256_update(&state, static_cast<const unsigned char*>(message), size);
+    Sha256::Digest digest{};
+    crypto_auth_hmacsha256_final(&state, digest.data());
+    return digest;
 }
 
 } // namespace tribolan::server

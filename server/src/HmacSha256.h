@@ -1,8 +1,11 @@
 #pragma once
-// HmacSha256: HMAC (RFC 2104) over SHA-256. The key is absorbed once at construction, so
-// one object computes many MACs with the same key cheaply, as PBKDF2 needs.
+// HmacSha256: HMAC-SHA256 through libsodium (crypto_auth_hmacsha256). The key is absorbed
+// once at construction, so one object computes many MACs with the same key cheaply, as PBKDF2
+// needs.
 
 #include "Sha256.h"
+
+#include <sodium.h>
 
 #include <string_view>
 
@@ -17,8 +20,7 @@ public:
     Sha256::Digest mac(const void* message, std::size_t size) const;
 
 private:
-    Sha256 inner_; // state after the key XOR ipad block
-    Sha256 outer_; // state after the key XOR opad block
+    crypto_auth_hmacsha256_state keyed_{}; // the state after the key, copied for each MAC
 };
 
 } // namespace tribolan::server

@@ -1,86 +1,68 @@
 #include "PasswordHasher.h"
 
-#include "Base64.h"
-#include "Pbkdf2.h"
-#include "SecureRandom.h"
+#include "Pbkdf2Hash.h"
+#include "Sodium.h"
 
-#include <charconv>
-#include <optional>
+#include <sodium.h>
+
 #include <stdexcept>
-#include <vector>
 
 namespace tribolan::server {
 namespace {
 
-constexpr std::string_view kScheme = "pbkdf2-sha256";
-// A stored hash asking for more than this is treated as corrupt rather than run for minutes.
-constexpr unsigned kMaxIterations = 10'000'000;
+constexpr std::string_view kArgon2idPrefix = "$argon2id$";
 
-struct ParsedHash {
-    unsigned iterations = 0;
-    std::string salt;
-    std::string key;
-};
-
-std::optional<ParsedHash> parse(std::string_view stored) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t dollar = stored.find('$', start);
-        parts.push_back(
-            stored.substr(start, dollar == std::string_view::npos ? stored.npos : dollar - start));
-        if (dollar == std::string_view::npos) break;
-        start = dollar + 1;
-    }
-    if (parts.size() != 4 || parts[0] != kScheme) return std::nullopt;
-    ParsedHash parsed;
-    auto [end, error] =
-        std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), parsed.iterations);
-    if (error != std::errc() || end != parts[1].data() + parts[1].size()) return std::nullopt;
-    if (parsed.iterations == 0 || parsed.iterations > kMaxIterations) return std::nullopt;
-    auto salt = Base64::decode(parts[2]);
-    auto key = Base64::decode(parts[3]);
-    if (!salt || !key || salt->empty() || key->empty()) return std::nullopt;
-    parsed.salt = std::move(*salt);
-    parsed.key = std::move(*key);
-    return parsed;
+bool isArgon2id(std::string_view stored) {
+    return stored.rfind(kArgon2idPrefix, 0) == 0 && stored.size() < crypto_pwhash_STRBYTES;
 }
 
 } // namespace
 
-PasswordHasher::PasswordHasher(unsigned iterations) : iterations_(iterations) {
-    if (iterations == 0 || iterations > kMaxIterations) {
-        throw std::invalid_argument("password hash iterations out of range");
+PasswordHasher::Strength PasswordHasher::Strength::standard() {
+    return {2, std::size_t{19} * 1024 * 1024};
+}
+
+PasswordHasher::Strength PasswordHasher::Strength::fastest() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+PasswordHasher::PasswordHasher(Strength strength) : strength_(strength) {
+    Sodium::ready();
+    if (strength.opsLimit < crypto_pwhash_OPSLIMIT_MIN ||
+        strength.memLimit < crypto_pwhash_MEMLIMIT_MIN) {
+        throw std::invalid_argument("password hash strength below libsodium's minimum");
     }
 }
 
 std::string PasswordHasher::hash(std::string_view password) const {
-    std::string salt = SecureRandom::bytes(kSaltBytes);
-    std::string key = Pbkdf2::deriveSha256(password, salt, iterations_, kKeyBytes);
-    return std::string(kScheme) + "$" + std::to_string(iterations_) + "$" + Base64::encode(salt) +
-           "$" + Base64::encode(key);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), strength_.opsLimit,
+                          strength_.memLimit) != 0) {
+        throw std::runtime_error("out of memory while hashing a password");
+    }
+    return out;
 }
 
 bool PasswordHasher::verify(std::string_view password, std::string_view storedHash) {
-    std::optional<ParsedHash> parsed = parse(storedHash);
-    if (!parsed) return false;
-    std::string key =
-        Pbkdf2::deriveSha256(password, parsed->salt, parsed->iterations, parsed->key.size());
-    return equalsConstantTime(key, parsed->key);
+    Sodium::ready();
+    if (isArgon2id(storedHash)) {
+        const std::string stored(storedHash); // NUL-terminated for libsodium
+        return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+    }
+    return Pbkdf2Hash::verify(password, storedHash);
 }
 
-unsigned PasswordHasher::iterationsOf(std::string_view storedHash) {
-    std::optional<ParsedHash> parsed = parse(storedHash);
-    return parsed ? parsed->iterations : 0;
+bool PasswordHasher::needsRehash(std::string_view storedHash) const {
+    if (!isArgon2id(storedHash)) return true;
+    const std::string stored(storedHash);
+    return crypto_pwhash_str_needs_rehash(stored.c_str(), strength_.opsLimit, strength_.memLimit) !=
+           0;
 }
 
 bool PasswordHasher::equalsConstantTime(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    volatile unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        difference = difference | static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
+    Sodium::ready();
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 } // namespace tribolan::server

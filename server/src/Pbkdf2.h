@@ -1,5 +1,7 @@
 #pragma once
-// Pbkdf2: PBKDF2 (RFC 8018, section 5.2) with HMAC-SHA256 as its pseudo-random function.
+// Pbkdf2: PBKDF2 (RFC 8018, section 5.2) with libsodium's HMAC-SHA256 as its pseudo-random
+// function. libsodium has no PBKDF2; it is kept only to verify the hashes earlier versions of the
+// server stored (Pbkdf2Hash).
 
 #include <cstddef>
 #include <string>

@@ -99,8 +99,8 @@ QuestionCatalog::Reply QuestionCatalog::changedAfter(const ServerDate& since,
         if (found != replies_.end()) return {found->second, gzip};
     }
     std::string body = joined(roots, answers, docsBase);
-    // Kept replies are compressed hard once; one-off replies quickly.
-    if (gzip) body = Gzip::compress(body, shared ? 9 : 1);
+    // Kept replies are compressed well once; one-off replies quickly.
+    if (gzip) body = Gzip::compress(body, shared ? 6 : 1);
     auto reply = std::make_shared<const std::string>(std::move(body));
     if (shared) {
         std::lock_guard lock(mutex_);

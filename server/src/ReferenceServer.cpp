@@ -98,8 +98,8 @@ void ReferenceServer::start() {
 
     parts->database = std::make_unique<ServerDatabase>(config_.dataDir / "tribolan-server.db");
     parts->questions = std::make_unique<QuestionStore>(*parts->database);
-    parts->accounts = std::make_unique<AccountStore>(*parts->database,
-                                                     PasswordHasher(config_.passwordIterations));
+    parts->accounts =
+        std::make_unique<AccountStore>(*parts->database, PasswordHasher(config_.passwordStrength));
     parts->matches =
         std::make_unique<MatchStore>(*parts->database, *parts->questions, config_.newGameBonus);
     ContentSeeder seeder(*parts->database, *parts->questions, *parts->accounts);

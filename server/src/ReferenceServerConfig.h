@@ -1,7 +1,7 @@
 #pragma once
 // ReferenceServerConfig: everything a ReferenceServer needs. The program fills it from its
 // command line (ServerOptions); tests fill it directly, with port 0, a temporary data folder,
-// fewer password-hash iterations and, where dates matter, their own clock.
+// the fastest password hashes and, where dates matter, their own clock.
 
 #include "PasswordHasher.h"
 #include "ServerClock.h"
@@ -22,7 +22,7 @@ struct ReferenceServerConfig {
     int generate = 0;
     std::string googleClientSecret = "tribolan-local-secret";
     std::string publicUrl;
-    unsigned passwordIterations = PasswordHasher::kDefaultIterations;
+    PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::standard();
     long long newGameBonus = 50; // points a new game starts with (MatchStore::kDefaultNewGameBonus)
     ServerClock clock;           // empty: ServerDate::now
     ServerLog log;               // empty: standard error

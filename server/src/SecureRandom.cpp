@@ -1,25 +1,16 @@
 #include "SecureRandom.h"
 
 #include "Base64.h"
+#include "Sodium.h"
 
-#include <mutex>
-#include <random>
+#include <sodium.h>
 
 namespace tribolan::server {
 
 std::string SecureRandom::bytes(std::size_t count) {
-    // One device for the process, reading the kernel's generator.
-    static std::random_device device("/dev/urandom");
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::string out;
-    out.reserve(count + 3);
-    while (out.size() < count) {
-        std::random_device::result_type value = device();
-        for (std::size_t k = 0; k < sizeof(value) && out.size() < count; ++k) {
-            out.push_back(static_cast<char>((value >> (8 * k)) & 0xff));
-        }
-    }
+    Sodium::ready();
+    std::string out(count, '\0');
+    randombytes_buf(out.data(), count);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// SecureRandom: unpredictable bytes for salts, OAuth codes and access tokens. It reads the
-// operating system's generator through std::random_device (on Linux, /dev/urandom or getrandom).
+// SecureRandom: unpredictable bytes for OAuth codes and access tokens, from libsodium's
+// randombytes (the operating system's generator).
 
 #include <cstddef>
 #include <string>

@@ -12,12 +12,29 @@
 #include <stdexcept>
 
 namespace tribolan::server {
+namespace {
+
+// The library's pool, telling the guard of each connection that starts waiting for a worker.
+class CountingPool : public httplib::ThreadPool {
+public:
+    CountingPool(ConnectionGuard& guard, std::size_t workers)
+        : httplib::ThreadPool(workers), guard_(guard) {}
+    void enqueue(std::function<void()> task) override {
+        guard_.arrived();
+        httplib::ThreadPool::enqueue(std::move(task));
+    }
+
+private:
+    ConnectionGuard& guard_;
+};
+
+} // namespace
 
 ServerHttp::ServerHttp(ServerHttpSettings settings)
     : settings_(std::move(settings)), guard_(settings_.budgets, settings_.clock),
       http_(std::make_unique<GuardedHttpServer>(guard_)) {
     const std::size_t workers = std::max<std::size_t>(1, settings_.workers);
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    http_->new_task_queue = [this, workers] { return new CountingPool(guard_, workers); };
     installHandlers();
 }
 
@@ -69,11 +86,16 @@ void ServerHttp::installHandlers() {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // While accepted connections wait for a worker, this reply ends its connection.
+    http.set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {
+        if (guard_.othersWaiting()) response.set_header("Connection", "close");
+    });
     http.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         const bool parsed = guard_.inRequest();
         guard_.replied();
-        // After a request that could not be parsed, the rest of the connection is not trusted.
-        if (!parsed) guard_.sendAndClose("");
+        // After a request that could not be parsed, the rest of the connection is not trusted;
+        // a connection told to close gives its worker up at once.
+        if (!parsed || response.get_header_value("Connection") == "close") guard_.sendAndClose("");
         if (!settings_.logRequests || !settings_.log) return;
         const std::string status = std::to_string(response.status);
         settings_.log(parsed ? request.method + " " + printablePath(request.path) + " " + status
@@ -108,6 +130,7 @@ int ServerHttp::bind() {
     int port = settings_.port == 0 ? http_->bind_to_any_port(settings_.host)
                : http_->bind_to_port(settings_.host, settings_.port) ? settings_.port
                                                                      : -1;
+    if (port > 0) http_->widenBacklog(1024);
     if (port <= 0) {
         throw std::runtime_error("cannot listen on " + settings_.host + ":" +
                                  std::to_string(settings_.port) +

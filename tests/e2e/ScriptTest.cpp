@@ -32,7 +32,7 @@ protected:
         server::ReferenceServerConfig config;
         config.port = 0;
         config.dataDir = root_ / "server";
-        config.passwordIterations = 1000;
+        config.passwordStrength = server::PasswordHasher::Strength::fastest();
         config.logRequests = false;
         config.log = [](const std::string&) {};
         server_ = std::make_unique<server::ReferenceServer>(config);

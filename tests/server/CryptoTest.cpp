@@ -1,4 +1,4 @@
-// The hand-written hashes against their published test vectors: SHA-256 (FIPS 180-4 examples),
+// The hashing and encoding wrappers over libsodium against published test vectors: SHA-256 (FIPS 180-4 examples),
 // HMAC-SHA256 (RFC 4231), PBKDF2-HMAC-SHA256 (RFC 7914 section 11 and the RFC 6070 inputs),
 // Base64 (RFC 4648) and the PKCE S256 challenge (RFC 7636 appendix B).
 

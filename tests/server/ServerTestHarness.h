@@ -82,7 +82,7 @@ public:
         config.dataDir = dataDir();
         config.contentDir = contentDir();
         config.generate = generate;
-        config.passwordIterations = 1000; // real accounts use PasswordHasher::kDefaultIterations
+        config.passwordStrength = PasswordHasher::Strength::fastest(); // real: ::standard()
         config.googleClientSecret = "segredo-de-teste";
         auto state = state_;
         config.clock = [state] {

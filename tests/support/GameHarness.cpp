@@ -102,7 +102,7 @@ void GameHarness::startServer() {
     config.dataDir = serverDir_;
     config.generate = options_.generatedCases;
     config.contentDir = serverContent();
-    config.passwordIterations = 1000;
+    config.passwordStrength = server::PasswordHasher::Strength::fastest();
     config.logRequests = false;
     config.log = [](const std::string&) {};
     // Requests are recorded as they arrive, before the game can see their reply, so a

@@ -264,7 +264,7 @@ protected:
         server::ReferenceServerConfig config;
         config.port = 0;
         config.dataDir = dir.dataDir();
-        config.passwordIterations = 1000;
+        config.passwordStrength = server::PasswordHasher::Strength::fastest();
         config.logRequests = false;
         config.log = [](const std::string&) {};
         reference = std::make_unique<server::ReferenceServer>(config);
