@@ -22,7 +22,7 @@ using Fault = FaultProxy::Fault;
 
 constexpr const char* kSplashRetry = "pormelLogo/updatePopup/btRetry";
 
-enum class Screen { FirstStart, Login, Menu, NewGame };
+enum class Screen { FirstStart, Login, Menu, NewGame, Level };
 
 struct FaultCase {
     Screen screen;
@@ -31,7 +31,7 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
-    const char* screens[] = {"FirstStart", "Login", "Menu", "NewGame"};
+    const char* screens[] = {"FirstStart", "Login", "Menu", "NewGame", "Level"};
     *os << screens[static_cast<int>(c.screen)] << "_" << c.endpoint << "_" << FaultProxy::name(c.fault);
 }
 
@@ -60,7 +60,7 @@ TEST_P(ServerFaultTest, ThePlayerAlwaysHasAWayOnAndAGoodServerCompletesIt) {
     } else {
         // A first start and a login on a good server; then the game starts again on its data.
         ASSERT_TRUE(reachLogin(h));
-        if (c.screen == Screen::Menu || c.screen == Screen::NewGame) {
+        if (c.screen != Screen::Login) {
             ASSERT_TRUE(submitUniversityLogin(h, kRegNum, kPassword));
             ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
             ASSERT_TRUE(waitMenuIdle(h));
@@ -121,6 +121,20 @@ TEST_P(ServerFaultTest, ThePlayerAlwaysHasAWayOnAndAGoodServerCompletesIt) {
         ASSERT_TRUE(playNewGame(h)) << "a new game found no way on";
         EXPECT_EQ(count(h, "QUESTION_ROOT"), roots) << "cases lost";
         break;
+    case Screen::Level: {
+        // The ranking poll meets the fault while the office works: calls still come and open
+        // cases, and the box keeps what it showed.
+        h.proxy().set(c.endpoint, c.fault);
+        ASSERT_TRUE(playNewGame(h));
+        ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
+        ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); })) << "no office";
+        const std::string position = h.text("GameLvl1Screen/rankingBox/ranking/rankingPos");
+        ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen", 60000));
+        ASSERT_TRUE(h.runUntil([&] { return h.visible("AcceptQuestionScreen"); }))
+            << "a call led to no case";
+        EXPECT_EQ(h.text("GameLvl1Screen/rankingBox/ranking/rankingPos"), position);
+        break;
+    }
     }
 }
 
@@ -134,6 +148,7 @@ std::vector<FaultCase> allCases() {
         {Screen::Menu, "CategoriesEnabled"},       {Screen::Menu, "GetMobileSettings"},
         {Screen::Menu, "UpdateQuestionsInfo"},     {Screen::Menu, "FetchQuestionRoot"},
         {Screen::NewGame, "UpdateQuestionsInfo"},  {Screen::NewGame, "GetMatch"},
+        {Screen::Level, "RankingPosition2"},
     };
     std::vector<FaultCase> cases;
     for (const auto& [screen, endpoint] : endpoints)
