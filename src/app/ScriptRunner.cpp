@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/GameDriver.h"
 #include "app/ScriptText.h"
+#include "platform/settings/AppSettings.h"
 
 #include <istream>
 
@@ -89,7 +90,12 @@ bool ScriptRunner::parseLine(const std::string& line, const ScriptCommand*& comm
 }
 
 std::string ScriptRunner::quote(const Line& line, const std::string& reason) {
-    return "line " + std::to_string(line.number) + ": " + ScriptText::shown(line.text) + "\n  " +
+    // What is typed into a password field is not repeated on the terminal or in a log.
+    std::string shown = line.text;
+    if (line.command && line.command->name == "type" && !line.call.words.empty() &&
+        AppSettings::isSecretKey(line.call.words[0]))
+        shown = "type " + line.call.words[0] + " ***";
+    return "line " + std::to_string(line.number) + ": " + ScriptText::shown(shown) + "\n  " +
            ScriptText::shown(reason, 300);
 }
 

@@ -157,6 +157,12 @@ TEST_F(ScriptRunnerTest, SettingsOfTheDatabaseAreExpectedByValue) {
     EXPECT_NE(error.find("is missing"), std::string::npos) << error;
 }
 
+TEST_F(ScriptRunnerTest, APasswordTypedOnAFailingLineIsNotRepeated) {
+    EXPECT_EQ(play("type LoginBox/inputPassword hunter2\n"), ScriptRunner::Outcome::Failed);
+    EXPECT_NE(error.find("line 1: type LoginBox/inputPassword ***"), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+}
+
 TEST_F(ScriptRunnerTest, AMalformedLineStopsTheScriptBeforeAnythingRuns) {
     auto box = std::make_shared<TextField>();
     box->name = "box";
