@@ -31,6 +31,7 @@ void AcceptQuestion::onQuestionReady() {
         QuestionController::questionHasFocus = false;
         return;
     }
+    ratingControl_ = std::make_unique<RatingController>(*acpQuestion_, owner_.state().questionId);
     buildAcceptQ();
     acpQuestion_->x = QuestionController::QUESTION_BOX_X;
     acpQuestion_->y = QuestionController::QUESTION_BOX_Y;
@@ -73,6 +74,7 @@ void AcceptQuestion::buildAcptConteiner(const LayoutLibrary* layouts, const Scro
 }
 
 void AcceptQuestion::disposeButtonsAcpQ() {
+    if (ratingControl_) ratingControl_->dispose();
     decisions_.clear();
     if (!acpQuestion_) return;
     for (const auto& button : {acpQuestion_->btAccept(), acpQuestion_->btReject()})
@@ -122,6 +124,7 @@ void AcceptQuestion::disposeAcceptQ(bool full) {
     }
     if (acpQuestion_) acpQuestion_->removeFromParent();
     owner_.queueController().removeBtsQueue();
+    ratingControl_.reset();
     acpQuestion_.reset();
 }
 
@@ -137,6 +140,7 @@ void AcceptQuestion::dispose() {
     decisions_.clear();
     skip_.reset();
     if (acpQuestion_) acpQuestion_->removeFromParent();
+    ratingControl_.reset();
     acpQuestion_.reset();
 }
 

@@ -3,9 +3,13 @@
 // take the case or not, and "Ver depois". A right decision earns the accept points and
 // leads to the first step (or wins a case without steps); a wrong one costs points,
 // loses the case and may offer its feedback; "Ver depois" puts the case back into the
-// pools. Each decision button acts once. Part of the question controller.
+// pools. Each decision button acts once. The screen's like and dislike buttons belong to
+// a RatingController that lives as long as the screen. Part of the question controller.
 
 #include "game/AcceptQuestionScreen.h"
+#include "game/RatingController.h"
+
+#include <memory>
 
 namespace tribolan {
 
@@ -27,6 +31,8 @@ public:
     void dispose();
 
     const std::shared_ptr<AcceptQuestionScreen>& screen() const { return acpQuestion_; }
+    /// The like and dislike buttons of the open accept screen; nullptr when none is open.
+    RatingController* ratingControl() const { return ratingControl_.get(); }
     /// The decision button that is right (or wrong) for the open case; nullptr when the
     /// case has no right decision.
     DynamicButtonPtr decisionButton(bool right) const;
@@ -39,6 +45,7 @@ private:
 
     QuestionController& owner_;
     std::shared_ptr<AcceptQuestionScreen> acpQuestion_;
+    std::unique_ptr<RatingController> ratingControl_;
     Subscriptions decisions_;
     ListenerHandle skip_;
 };

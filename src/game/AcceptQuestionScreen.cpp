@@ -8,7 +8,7 @@ namespace tribolan {
 static const bool declared = LayoutRequirements::declare(
     "AcceptQuestionScreen",
     {"titleAcceptQ", "questionAcptConteiner/spane", "btAccept", "btAccept/btBg/btText/btText",
-     "btReject", "btReject/btBg/btText/btText", "btSkip"});
+     "btReject", "btReject/btBg/btText/btText", "btSkip", "btLike", "btDislike", "thanksTextBox"});
 
 void AcceptQuestionScreen::onLayoutBuilt() {
     auto self = shared_from_this();
@@ -18,9 +18,6 @@ void AcceptQuestionScreen::onLayoutBuilt() {
     accept_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btAccept"));
     reject_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btReject"));
     skip_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btSkip"));
-    // Rating comes with a later version of the game: its pieces stay out of sight.
-    for (const char* name : {"btLike", "btDislike", "thanksTextBox"})
-        if (auto piece = findDescendant(name)) piece->visible = false;
 }
 
 } // namespace tribolan

@@ -1,8 +1,8 @@
 #pragma once
 // AcceptQuestionScreen: the client's report over the dimmed office: the title
 // `titleAcceptQ`, the report in the scroll pane `questionAcptConteiner.spane`, and the
-// decisions `btAccept`, `btReject` and "Ver depois" `btSkip`. The like and dislike
-// buttons (`btLike`, `btDislike`, `thanksTextBox`) stay hidden until rating comes.
+// decisions `btAccept`, `btReject` and "Ver depois" `btSkip`, and the rating pieces
+// `btLike`, `btDislike` and `thanksTextBox` that the RatingController drives.
 
 #include "core/DynamicButton.h"
 #include "platform/display/ScrollPane.h"

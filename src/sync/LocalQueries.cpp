@@ -78,6 +78,12 @@ void LocalQueries::resetQuestionRating(int rootId, ResultCallback callback) {
             callback);
 }
 
+void LocalQueries::setQuestionRating(int rootId, int rating) {
+    runOnDb(Statement("UPDATE QUESTION_ROOT SET \"LIKE\" = ? WHERE ID = ?",
+                      {dbInt(rating), dbInt(rootId)}),
+            {});
+}
+
 void LocalQueries::setAnsweredRoot(int rootId, int correct) {
     runOnDb(Statement("UPDATE QUESTION_ROOT SET ALREADY_ANSWER = 1, IS_CORRECT = ? WHERE ID = ?",
                       {dbInt(correct), dbInt(rootId)}),

@@ -36,6 +36,8 @@ public:
     /// Every column of the root, whatever its level.
     static void fetchQuestionRating(int rootId, ResultCallback callback);
     static void resetQuestionRating(int rootId, ResultCallback callback = {});
+    /// Stores the player's rating of the root: 0 none, 1 like, -1 dislike (no callback).
+    static void setQuestionRating(int rootId, int rating);
     /// Marks the root answered with IS_CORRECT = correct (no callback).
     static void setAnsweredRoot(int rootId, int correct);
     /// ID, ALREADY_ANSWER and LIKE of every root by ascending ID.

@@ -97,6 +97,35 @@ TEST_F(CaseScreensLookTest, ALongReportScrollsToItsLastLine) {
     look("accept_screen");
 }
 
+TEST_F(CaseScreensLookTest, TheRatingSitsInTheTitleBarRatedAndNotRated) {
+    addRoot(1);
+    Singleton& s = Singleton::getInstance();
+    s.questionId = 1;
+    s.titleAcceptQ = "Multa da calçada cobrada sem prazo de defesa";
+    s.askInAcceptQ = kReport;
+    office_->accept().onQuestionReady();
+    auto accept = office_->accept().screen();
+    ASSERT_TRUE(accept);
+    auto* rating = office_->accept().ratingControl();
+    ASSERT_TRUE(rating);
+    look("accept_not_rated");
+    tapOn(rating->btLike());
+    look("accept_liked");
+    auto thanks = std::dynamic_pointer_cast<TextField>(accept->findDescendant("thanksTextBox"));
+    ASSERT_TRUE(thanks && thanks->visible);
+    EXPECT_GE(thanks->boxHeight(), thanks->textHeight());
+    EXPECT_LE(thanks->textWidth(), thanks->boxWidth() + 1);
+    // The thanks line lies under the title, and both end before the buttons.
+    auto title = accept->title();
+    EXPECT_LE(title->localToGlobal({0, title->boxHeight()}).y, thanks->localToGlobal({0, 0}).y);
+    for (const TextFieldPtr& text : {title, thanks})
+        EXPECT_LE(text->localToGlobal({text->boxWidth(), 0}).x,
+                  rating->btLike()->localToGlobal({0, 0}).x);
+    tapOn(rating->btLike());
+    tapOn(rating->btDislike());
+    look("accept_disliked");
+}
+
 TEST_F(CaseScreensLookTest, StepsWithThreeAndFiveLongAnswersKeepEveryLineWhole) {
     for (size_t count : {3u, 5u}) {
         setStep(count);
