@@ -6,10 +6,6 @@
 
 #include "E2eFlows.h"
 
-#include "core/Engine.h"
-#include "game/GameLvlController.h"
-#include "game/QuestionController.h"
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -20,13 +16,6 @@ namespace tribolan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-QuestionController* cases() {
-    Engine* shell = Engine::currentInstance();
-    auto level =
-        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
-    return level ? level->questionController() : nullptr;
-}
 
 /// The right answer of each sample case's report, as its author wrote it (1 or 2).
 std::map<int, int> authorsDecisions() {
@@ -45,17 +34,14 @@ TEST(AcceptDecisionTest, TheAuthorsRightAnswerEarnsAndTheOtherCosts) {
     const std::map<int, int> decisions = authorsDecisions();
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
-    ASSERT_TRUE(waitMenuIdle(h));
-    ASSERT_TRUE(playNewGame(h));
-    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
-    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    ASSERT_TRUE(newGameToLevelOne(h));
 
     // For each kind (1: take, 2: refuse) once the author's right answer, once the other.
     std::map<int, int> rightTaps, wrongTaps;
     for (int opened = 0; opened < 40; ++opened) {
         if (rightTaps[1] && rightTaps[2] && wrongTaps[1] && wrongTaps[2]) break;
         ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen", 120000)) << "case " << opened;
-        ASSERT_TRUE(h.runUntil([] { return cases() && cases()->caseScreenOpen(); }, 5000));
+        ASSERT_TRUE(h.runUntil([] { return levelCases() && levelCases()->caseScreenOpen(); }, 5000));
         const auto found = decisions.find(h.state().questionId);
         ASSERT_NE(found, decisions.end()) << "case " << h.state().questionId << " is no sample case";
         const int kind = found->second;
@@ -75,12 +61,12 @@ TEST(AcceptDecisionTest, TheAuthorsRightAnswerEarnsAndTheOtherCosts) {
             ++wrongTaps[kind];
         }
         // Leave the rest of the case: a wrong answer on each step that follows.
-        for (int steps = 0; cases()->caseScreenOpen() && steps < 8; ++steps) {
+        for (int steps = 0; levelCases()->caseScreenOpen() && steps < 8; ++steps) {
             std::string error;
-            ASSERT_TRUE(h.driver().tapObject(cases()->answerButton(false), "wrong", error)) << error;
+            ASSERT_TRUE(h.driver().tapObject(levelCases()->answerButton(false), "wrong", error)) << error;
             h.advance(500);
         }
-        ASSERT_TRUE(h.runUntil([] { return !cases()->caseScreenOpen(); }, 3000));
+        ASSERT_TRUE(h.runUntil([] { return !levelCases()->caseScreenOpen(); }, 3000));
     }
     EXPECT_TRUE(rightTaps[1] && rightTaps[2] && wrongTaps[1] && wrongTaps[2])
         << "the category's cases did not give both kinds of decision";

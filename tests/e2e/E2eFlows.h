@@ -9,6 +9,8 @@
 #include "core/DynamicButton.h"
 #include "core/Engine.h"
 #include "core/Singleton.h"
+#include "game/GameLvlController.h"
+#include "game/QuestionController.h"
 #include "platform/display/Button.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlCodec.h"
@@ -98,6 +100,23 @@ inline bool playNewGame(GameHarness& h, const char* choice = "ChooseCharScreen/b
     if (!h.tap(choice)) return failed(h.lastError());
     if (!h.runUntil([&] { return categoryShown(h); })) return failed("no category screen");
     return true;
+}
+
+/// From the main menu after a login: the menu's synchronisation, a new game with a male
+/// intern, the category on the card, and level 1 on screen.
+inline bool newGameToLevelOne(GameHarness& h) {
+    if (!waitMenuIdle(h)) return failed("the menu did not finish its synchronisation");
+    if (!playNewGame(h)) return false;
+    if (!h.tap("CategoryScreen/categoryContainer")) return failed(h.lastError());
+    return h.runUntil([&] { return levelShown(h, 1); }) || failed("no level 1");
+}
+
+/// The question controller of the level in play (nullptr outside a level).
+inline QuestionController* levelCases() {
+    Engine* shell = Engine::currentInstance();
+    auto level =
+        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
+    return level ? level->questionController() : nullptr;
 }
 
 /// The channel whose call shows on the level screen now (-1 when none shows).

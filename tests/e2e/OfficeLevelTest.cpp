@@ -99,10 +99,7 @@ class OfficeLevelEndTest : public ::testing::TestWithParam<LevelEnd> {};
 TEST_P(OfficeLevelEndTest, TheNextCaseEndsTheLevelAndTheShellShowsItsScreenOverTheOffice) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
-    ASSERT_TRUE(waitMenuIdle(h));
-    ASSERT_TRUE(playNewGame(h));
-    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
-    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    ASSERT_TRUE(newGameToLevelOne(h));
     GetParam().arrange(h.state());
     auto office = GameLvlController::screen();
     if (const char* shot = std::getenv("TRIBOLAN_SHOT")) {

@@ -18,21 +18,15 @@ namespace {
 
 constexpr const char* kOffice = "GameLvl1Screen";
 
-QuestionController* cases() {
-    Engine* shell = Engine::currentInstance();
-    auto level =
-        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
-    return level ? level->questionController() : nullptr;
-}
 
 bool caseOpen() {
-    auto* qc = cases();
+    auto* qc = levelCases();
     return qc && qc->caseScreenOpen();
 }
 
 /// Taps the right or a wrong choice of the open case.
 bool answer(GameHarness& h, bool right) {
-    auto* qc = cases();
+    auto* qc = levelCases();
     if (!qc) return failed("no level in play");
     std::string error;
     if (!h.driver().tapObject(qc->answerButton(right), right ? "right" : "wrong", error))

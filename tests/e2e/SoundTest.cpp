@@ -135,10 +135,7 @@ TEST(SoundTest, AWaitingCaseSoundsItsChannel) {
     const char* assets[] = {"DoorSound", "EmailSound", "PhoneSound", "AssistentSound"};
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
-    ASSERT_TRUE(waitMenuIdle(h));
-    ASSERT_TRUE(playNewGame(h));
-    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
-    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    ASSERT_TRUE(newGameToLevelOne(h));
     int channel = -1;
     ASSERT_TRUE(
         h.runUntil([&] { return (channel = callShowing(h, "GameLvl1Screen")) >= 0; }, 60000));
