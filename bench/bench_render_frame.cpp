@@ -14,6 +14,8 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
+#include "BenchGameOptions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,19 +28,7 @@ using namespace tribolan;
 
 namespace {
 
-GameOptions headlessOptions(const std::filesystem::path& data) {
-    GameOptions options;
-    options.dataDir = data.string();
-    // The benchmarks sit in <build>/bench; the program and its assets in <build>/src.
-    options.installDir = (AppFolders::programDir().parent_path() / "src").string();
-    if (const char* install = std::getenv("TRIBOLAN_INSTALL_DIR")) options.installDir = install;
-    options.headless = true;
-    options.virtualClock = true;
-    options.testBackends = true;
-    options.seed = 1;
-    options.serverUrl = "http://127.0.0.1:9/tribolan"; // nothing listens: no network work
-    return options;
-}
+using bench::headlessOptions;
 
 std::filesystem::path scratch(const char* name) {
     auto dir = std::filesystem::temp_directory_path() / name;
