@@ -41,6 +41,7 @@ struct ContentStep {
     std::string correctAnswer;
     std::array<std::optional<std::string>, 4> wrongAnswers;
     std::array<std::optional<std::string>, 4> wrongFeedbacks;
+    std::string imageFile; // IMAGE as written ("" for none)
     std::optional<std::string> imageBase64;
 };
 
@@ -57,6 +58,7 @@ struct ContentCase {
     int npc = 0;
     bool enabled = true;
     std::optional<ServerDate> inserted;
+    std::string imageFile; // IMAGE as written ("" for none)
     std::optional<std::string> imageBase64;
     std::vector<ContentReference> references;
     std::vector<ContentStep> steps; // in chain order

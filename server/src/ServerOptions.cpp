@@ -6,6 +6,9 @@
 #ifndef TRIBOLAN_SERVER_CONTENT_DIR
 #define TRIBOLAN_SERVER_CONTENT_DIR "content"
 #endif
+#ifndef TRIBOLAN_SERVER_LAYOUTS_DIR
+#define TRIBOLAN_SERVER_LAYOUTS_DIR "layouts"
+#endif
 
 namespace tribolan::server {
 namespace {
@@ -27,26 +30,37 @@ std::string requireNonEmpty(const std::string& option, const std::string& value)
     return value;
 }
 
-} // namespace
-
-std::filesystem::path ServerOptions::defaultContentDir() {
+// The source tree's folder when it is there, else the installed one under <prefix>/share
+// beside the installed program, else the source tree's (which then names what is missing).
+std::filesystem::path builtOrInstalled(const std::filesystem::path& built,
+                                       const std::filesystem::path& underShare) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path built = TRIBOLAN_SERVER_CONTENT_DIR;
     if (fs::is_directory(built, ec)) return built;
-    // An installed server keeps its sample content in <prefix>/share/tribolan-server.
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed =
-            program.parent_path().parent_path() / "share" / "tribolan-server" / "content";
+        const fs::path installed = program.parent_path().parent_path() / "share" / underShare;
         if (fs::is_directory(installed, ec)) return installed;
     }
     return built;
 }
 
+} // namespace
+
+std::filesystem::path ServerOptions::defaultContentDir() {
+    // An installed server keeps its sample content in <prefix>/share/tribolan-server.
+    return builtOrInstalled(TRIBOLAN_SERVER_CONTENT_DIR, "tribolan-server/content");
+}
+
+std::filesystem::path ServerOptions::defaultLayoutsDir() {
+    // The installed game keeps its layouts in <prefix>/share/tribolan/assets.
+    return builtOrInstalled(TRIBOLAN_SERVER_LAYOUTS_DIR, "tribolan/assets/layouts");
+}
+
 ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
     ServerOptions options;
     options.contentDir = defaultContentDir();
+    options.layoutsDir = defaultLayoutsDir();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::optional<std::string> inlineValue;
@@ -78,6 +92,10 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.workers = parseInteger(option, value(), 1, kMaxWorkers, "a number of workers");
         } else if (option == "--google-client-secret") {
             options.googleClientSecret = requireNonEmpty(option, value());
+        } else if (option == "--check-content") {
+            options.checkContent = requireNonEmpty(option, value());
+        } else if (option == "--layouts") {
+            options.layoutsDir = requireNonEmpty(option, value());
         } else if (option == "--public-url") {
             std::string url = requireNonEmpty(option, value());
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
@@ -112,6 +130,12 @@ std::string ServerOptions::usage() {
            "  --public-url URL             the server's public base address, ending in /tribolan,\n"
            "                               used for reference URLs (default: built from each\n"
            "                               request's Host header)\n"
+           "  --check-content DIR          check the content folder DIR: one line per finding,\n"
+           "                               exit 1 when any is an error\n"
+           "  --layouts DIR                the game's layouts the check measures texts in\n"
+           "                               (default " +
+           defaultLayoutsDir().string() +
+           ")\n"
            "  --help                       show this text\n"
            "\n"
            "It prints \"listening on http://HOST:PORT/tribolan\" once it accepts requests\n"

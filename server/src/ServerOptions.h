@@ -11,6 +11,10 @@
 //   --public-url URL             the public base address ending in /tribolan (behind a proxy),
 //                                used for reference URLs (default: built from each request's
 //                                Host header)
+//   --check-content DIR          check a content folder, print the findings and stop
+//   --layouts DIR                the game's layouts the check measures texts against
+//                                (default: the sources' assets/layouts, or the installed
+//                                game's)
 //   --help                       print the usage and stop
 //
 // Each option takes its value as the next argument or after "=" (--port=0).
@@ -37,6 +41,8 @@ struct ServerOptions {
     int workers = 64;
     std::string googleClientSecret = "tribolan-local-secret";
     std::string publicUrl;
+    std::filesystem::path checkContent; // empty: serve
+    std::filesystem::path layoutsDir;
     bool help = false;
 
     /// The largest --generate accepted.
@@ -53,6 +59,9 @@ struct ServerOptions {
     /// The content folder used when --content is not given: the source tree's, or the
     /// installed copy under <prefix>/share/tribolan-server.
     static std::filesystem::path defaultContentDir();
+    /// The game's layouts used when --layouts is not given: the source tree's, or the
+    /// installed game's under <prefix>/share/tribolan/assets.
+    static std::filesystem::path defaultLayoutsDir();
 };
 
 } // namespace tribolan::server

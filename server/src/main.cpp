@@ -1,7 +1,10 @@
 // tribolan-server: the reference game server of Tribolan (see ReferenceServer and
 // ServerOptions). Exit codes: 0 after a clean stop or --help, 1 when the server cannot start
-// (unreadable content, address in use), 2 for an unusable command line.
+// (unreadable content, address in use), 2 for an unusable command line. With
+// --check-content it checks a content folder instead (ContentCheck): 0 when no finding is
+// an error, 1 otherwise.
 
+#include "ContentCheck.h"
 #include "ReferenceServer.h"
 #include "ServerOptions.h"
 
@@ -26,6 +29,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(ServerOptions::usage().c_str(), stdout);
         return 0;
+    }
+    if (!options.checkContent.empty()) {
+        ContentCheck::Result result = ContentCheck(options.checkContent, options.layoutsDir).run();
+        std::fputs(result.report().c_str(), stdout);
+        return result.hasErrors() ? 1 : 0;
     }
 
     // SIGINT and SIGTERM are blocked in every thread and taken by sigwait below, so stopping

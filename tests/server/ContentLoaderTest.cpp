@@ -117,8 +117,9 @@ TEST(SampleContent, LoadsCleanAndServesEveryLevelOfEveryCategory) {
                 doors += item.npc == 1;
             }
             EXPECT_GT(cases, 0) << category.name << " has no case at level " << level;
-            if (level < 3)
+            if (level < 3) {
                 EXPECT_GT(doors, 0) << category.name << " has no door case at level " << level;
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace tribolan::server {
 namespace {
 
@@ -12,6 +14,9 @@ TEST(ServerOptions, Defaults) {
     EXPECT_EQ(options.contentDir, ServerOptions::defaultContentDir());
     EXPECT_EQ(options.generate, 0);
     EXPECT_EQ(options.googleClientSecret, "tribolan-local-secret");
+    EXPECT_TRUE(options.checkContent.empty());
+    EXPECT_EQ(options.layoutsDir, ServerOptions::defaultLayoutsDir());
+    EXPECT_TRUE(std::filesystem::is_directory(options.layoutsDir)) << options.layoutsDir;
     EXPECT_FALSE(options.help);
 }
 
@@ -19,7 +24,8 @@ TEST(ServerOptions, ReadsEveryOptionInBothForms) {
     ServerOptions options = ServerOptions::parse(
         {"--host", "0.0.0.0", "--port=0", "--data-dir", "/tmp/d", "--content=/tmp/c", "--generate",
          "500", "--google-client-secret", "s3cret", "--public-url",
-         "https://jogo.example.org/tribolan/", "--workers=8", "--help"});
+         "https://jogo.example.org/tribolan/", "--workers=8", "--check-content", "/tmp/k",
+         "--layouts=/tmp/l", "--help"});
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.dataDir, "/tmp/d");
@@ -28,6 +34,8 @@ TEST(ServerOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.workers, 8);
     EXPECT_EQ(options.googleClientSecret, "s3cret");
     EXPECT_EQ(options.publicUrl, "https://jogo.example.org/tribolan");
+    EXPECT_EQ(options.checkContent, "/tmp/k");
+    EXPECT_EQ(options.layoutsDir, "/tmp/l");
     EXPECT_TRUE(options.help);
 }
 
@@ -45,6 +53,8 @@ TEST(ServerOptions, RefusesUnknownOptionsAndBadValues) {
                                                        {"--host", ""},
                                                        {"--data-dir="},
                                                        {"--public-url", "ftp://x"},
+                                                       {"--check-content"},
+                                                       {"--layouts="},
                                                        {"--help=yes"}};
     for (const auto& arguments : bad) {
         EXPECT_THROW(ServerOptions::parse(arguments), ServerOptionsError) << arguments[0];
@@ -53,8 +63,9 @@ TEST(ServerOptions, RefusesUnknownOptionsAndBadValues) {
 
 TEST(ServerOptions, UsageNamesEveryOption) {
     std::string usage = ServerOptions::usage();
-    for (const char* option : {"--host", "--port", "--data-dir", "--content", "--generate",
-                               "--workers", "--google-client-secret", "--public-url", "--help"}) {
+    for (const char* option :
+         {"--host", "--port", "--data-dir", "--content", "--generate", "--workers",
+          "--google-client-secret", "--public-url", "--check-content", "--layouts", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
