@@ -241,6 +241,14 @@ TEST(ContentCheck, AMissingContentFolderIsAnError) {
     EXPECT_NE(result.report().find("does not exist"), std::string::npos) << result.report();
 }
 
+// The sample content every new player meets passes the check: no error, and no warning.
+TEST(SampleContent, PassesTheContentCheck) {
+    ContentCheck::Result result =
+        ContentCheck(TRIBOLAN_SERVER_CONTENT_DIR, ServerOptions::defaultLayoutsDir()).run();
+    EXPECT_GE(result.cases, 90u);
+    EXPECT_TRUE(result.findings.all().empty()) << result.report();
+}
+
 TEST(PictureRule, APictureMustBeBase64OfAnImageTheGameDecodes) {
     EXPECT_EQ(PictureRule::problemOf("", std::nullopt), "");
     EXPECT_EQ(PictureRule::problemOf("a.svg", std::nullopt), "a.svg names no file in images/");
