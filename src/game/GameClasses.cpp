@@ -11,6 +11,8 @@
 #include "game/QuestionAcptWrap.h"
 #include "game/QuestionScreen.h"
 #include "game/QuestionWrap.h"
+#include "game/QueueItem.h"
+#include "game/QueueScreen.h"
 #include "game/ScorePanel.h"
 #include "platform/layout/ClassRegistry.h"
 
@@ -30,6 +32,8 @@ void GameClasses::registerClasses() {
     ClassRegistry::add<QuestionAcptWrap>("QuestionAcptWrap");
     ClassRegistry::add<QuestionWrap>("QuestionWrap");
     ClassRegistry::add<AnswerBox>("answerBox");
+    ClassRegistry::add<QueueItem>("QueueItem");
+    ClassRegistry::add<QueueScreen>("QueueScreen");
     // The case screens' dialog buttons share the dialog button's behaviour.
     for (const char* name : {"CaseYES", "CaseNO", "CaseSkip"})
         ClassRegistry::add<DynamicButton>(name);

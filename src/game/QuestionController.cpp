@@ -13,7 +13,6 @@
 #include "game/QueueController.h"
 #include "platform/analytics/AnalyticsTracker.h"
 #include "platform/layout/LayoutLibrary.h"
-#include "platform/log/TraceLog.h"
 
 namespace tribolan {
 
@@ -29,8 +28,7 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
     if (auto library = screen_->getChildByName("showLibrary")) library->visible = false;
     arrival_ = std::make_unique<CaseArrival>(*services_.scheduler, *screen_, *this, isLastLvl_);
     arrival_->start();
-    queueController_ =
-        std::make_unique<QueueController>(services_.layouts, *screen_, *this, queueSlots);
+    queueController_ = std::make_unique<QueueController>(*this, queueSlots);
     pointControl_ = std::make_unique<PointController>(services_.layouts, *screen_, isLastLvl_);
     points_ += pointControl_->addEventListener(Constants::SHOW_POPUP_LEVEL_UP_SCREEN,
                                                [this](const Event&) { prepareToPopUp(); });
@@ -115,13 +113,16 @@ void QuestionController::showAcceptQuestion() {
     });
     const std::optional<int> id = selection_->chooseCase(isManagerQuestion);
     isManagerQuestion = false;
-    const bool opened = id && selection_->loadRoot(*id) && caseScreenOpen();
+    if (!id) {
+        // Neither pool has a case for any channel: nothing is left to play.
+        rootReady_.reset();
+        dispatchEvent(Constants::GAME_OVER);
+        return;
+    }
+    const bool opened = selection_->loadRoot(*id) && caseScreenOpen();
     rootReady_.reset();
     if (!opened) {
         // No case to show after all: the office goes back to play on every channel.
-        if (!id)
-            TraceLog::write("Nenhum caso disponível para o canal " +
-                            std::to_string(questionSource));
         questionSource = -1;
         playerCtrl_->reset();
     }
@@ -212,8 +213,7 @@ void QuestionController::dispose() {
     arrival_->dispose();
     for (int c = 0; c < ChannelTable::count; ++c)
         screen_->dispatchEvent(ChannelTable::of(c).stopSound);
-    queueController_->hideStrip();
-    queueController_->removeBtsQueue();
+    queueController_->dispose();
     removeAllSensors();
     questionHasFocus = false;
 }

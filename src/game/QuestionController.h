@@ -2,7 +2,7 @@
 // QuestionController: one office level's cases, from a call to its end. It is a
 // facade: the work lives in parts it owns, each a class of its own file:
 //   CaseArrival    the channels' timers, sensors, call indicators and trigger sounds
-//   QueueController the add-to-queue buttons (the queue itself comes later)
+//   QueueController the add-to-queue buttons and the four slots of queued cases
 //   PlayerController the intern's reaction to an answered call (announces SHOW_QUESTION)
 //   QuestionSelection which case a call gets; the root and step rows into the session
 //   AcceptQuestion  the client's report and the decision on it
@@ -57,7 +57,7 @@ public:
     void dispose();
     bool disposed() const { return disposed_; }
 
-    /// Starts opening a case of the channel (a sensor tap, or later a queue slot).
+    /// Starts opening a case of the channel (a sensor tap, or a tap on a queue slot).
     void callAnimationCtrl(int channel);
     /// Resets the channel's call clock.
     void stopClockAnim(int channel);
@@ -83,6 +83,9 @@ public:
 
     /// True while an accept screen or a step screen is open.
     bool caseScreenOpen() const;
+
+    /// Sends the analytics event of a channel (category "Game Android", the channel's label).
+    void track(const std::string& action, int channel) const;
 
     /// Channel of the case being opened or open; -1 when none.
     int questionSource = -1;
@@ -110,7 +113,6 @@ private:
     void showAcceptQuestion();
     void prepareToPopUp();
     void onLvlUp();
-    void track(const std::string& action, int channel) const;
     friend class CaseArrival; // the sensors report their taps
 
     GameServices services_;

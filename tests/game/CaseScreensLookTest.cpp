@@ -1,6 +1,7 @@
 // The case screens over a real office, with long texts of real cases: the client's
 // report of 600 characters scrolls to its end, answers of 200 characters wrap inside
-// their lines without overlapping, and every screen renders. With TRIBOLAN_PREVIEW_DIR
+// their lines without overlapping, the queue's buttons and slots stand where the player
+// can reach them, and every screen renders. With TRIBOLAN_PREVIEW_DIR
 // set, the pictures are written there to be looked at.
 
 #include "core/Singleton.h"
@@ -10,7 +11,9 @@
 #include "game/OfficeFixture.h"
 #include "game/QuestionScreen.h"
 #include "game/QuestionWrap.h"
+#include "game/QueueController.h"
 #include "platform/display/ScrollPane.h"
+#include "platform/layout/InstancePath.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlTextMeasurer.h"
@@ -188,6 +191,48 @@ TEST_F(CaseScreensLookTest, TheFeedbackTextAndTheLevelUpPopupRender) {
     ASSERT_TRUE(office_->pointControl().popupOpen());
     EXPECT_EQ(office_->pointControl().lvlUpScreen()->costText(), "-100");
     look("level_up_popup");
+}
+
+TEST_F(CaseScreensLookTest, TheQueueButtonsStandBesideTheCaseAndFourCasesWaitInTheStrip) {
+    addRoot(1, 1);
+    for (int id : {2, 3, 4})
+        addRoot(id, 0);
+    Singleton& s = Singleton::getInstance();
+    s.availableQuestionIds = {1, 2, 3, 4};
+    s.avaibleManagerIds = {1};
+    s.avaibleNotManagerIds = {2, 3, 4};
+    advance(5200);
+    tapOn(InstancePath::find(officeScreen_, "emailQ"));
+    for (int wait = 0; wait < 50 && !office_->accept().screen(); ++wait)
+        advance(100);
+    ASSERT_TRUE(office_->accept().screen());
+    advance(5200); // the door, the phone and the manager call over the case
+    QueueController& queue = office_->queueController();
+    // In a row from (815, 108), 10 units apart, right of the case screen and on the stage.
+    float x = QueueController::kFirstButtonX;
+    const Rect card = office_->accept().screen()->findDescendant("btAccept")->bounds();
+    for (int c = 0; c < 4; ++c) {
+        auto button = queue.button(c);
+        EXPECT_EQ(button->x, x) << c;
+        EXPECT_EQ(button->y, QueueController::kButtonsY) << c;
+        EXPECT_EQ(button->alpha, c == Constants::EMAIL ? 0 : 1) << c;
+        x += button->width() + QueueController::kButtonGap;
+    }
+    EXPECT_GT(QueueController::kFirstButtonX, card.x + card.width);
+    EXPECT_LE(x - QueueController::kButtonGap, 1280);
+    look("queue_buttons");
+    for (int c : {Constants::DOOR, Constants::PHONE, Constants::MANAGER})
+        tapOn(queue.button(c));
+    advance(5200);
+    tapOn(queue.button(Constants::PHONE));
+    tapOn(office_->answerButton(true));
+    ASSERT_FALSE(office_->accept().screen());
+    advance(1000);
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_TRUE(queue.taken(slot)) << slot;
+        EXPECT_TRUE(queue.slotListening(slot)) << slot;
+    }
+    look("queue_four_waiting");
 }
 
 } // namespace

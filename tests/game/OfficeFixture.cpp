@@ -34,7 +34,7 @@ const char* kFixture = R"({"symbols": {
       {"name": "emailCall", "symbol": "EmailCall", "x": 300, "y": 180, "alpha": 0},
       {"name": "phoneCall", "symbol": "PhoneCall", "x": 500, "y": 180, "alpha": 0},
       {"name": "managerCall", "symbol": "ManagerCall", "x": 700, "y": 180, "alpha": 0},
-      {"name": "queue", "type": "rect", "x": 880, "y": 20, "width": 380, "height": 80},
+      {"name": "queue", "symbol": "QueueScreen", "x": 904, "y": 12},
       {"name": "scoreCases", "symbol": "NumCases", "x": 20, "y": 120},
       {"name": "btBack", "type": "rect", "x": 20, "y": 640, "width": 120, "height": 60},
       {"name": "feedBackButton", "type": "rect", "x": 40, "y": 560, "width": 200, "height": 60},
