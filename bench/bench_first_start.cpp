@@ -24,7 +24,12 @@
 //   reply_parse_ms, reply_copy_ms, reply_free_ms
 //   idle_MiB, merge_peak_MiB  resident memory before the download and at its highest
 //                       during the merge (sampled each frame; the worker's share too)
-//   peak_over_idle_per_reply  (merge_peak - idle) / reply_bytes
+//   start_peak_MiB      the highest resident memory from before the download to the end
+//                       of the merge, as the kernel counts it (between frames too: the
+//                       reply's arrival and its reading on the worker)
+//   peak_over_idle_per_reply  (start_peak - idle) / reply_bytes (goal: at most 2)
+//   reply_tree_MiB, reply_set_MiB  memory the reply takes as a parsed JSON tree (as the
+//                       merge held it before) and as the compact set it holds now
 //                       the JSON reader's time to parse, copy and free that list alone:
 //                       the frame that receives it parses and frees it (the transport)
 //                       and copies it (the merge keeps the records it writes later)
@@ -43,6 +48,7 @@
 #include "platform/net/HttpClient.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
+#include "sync/QuestionSet.h"
 #include "sync/QuestionUpdate.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +56,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -157,8 +164,9 @@ struct MergeFigures {
     double mergeMs = 0;
     double maxFrameMs = 0;
     double replyFrameMs = 0;
-    double idleMiB = 0; ///< resident memory before the download
-    double peakMiB = 0; ///< resident memory at its highest during the merge
+    double idleMiB = 0;      ///< resident memory before the download
+    double peakMiB = 0;      ///< resident memory at its highest during the merge
+    double startPeakMiB = 0; ///< the kernel's high-water mark from the download's start
     double maxBatchFrameMs = 0;
     std::vector<double> batchFrames; ///< every frame that ran a batch, in ms
     int statements = 0;
@@ -174,7 +182,14 @@ double percentile(std::vector<double> values, double p) {
 struct ReplyCosts {
     size_t bytes = 0;
     double parseMs = 0, copyMs = 0, freeMs = 0;
+    double treeMiB = 0, setMiB = 0;
 };
+
+/// Bytes the allocator has handed out (and not taken back), all threads.
+double allocatedMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 /// The whole question list as the first start asks for it: its size, and the time the
 /// JSON reader takes to parse it, to copy the parsed list and to free it. The transport
@@ -196,11 +211,19 @@ ReplyCosts replyCosts(const std::string& serverUrl) {
         http.waitForActivity(10);
         http.poll();
     }
+    ReplyCosts costs;
+    {
+        const double before = allocatedMiB();
+        auto set = QuestionSet::read(body);
+        costs.setMiB = allocatedMiB() - before;
+        benchmark::DoNotOptimize(set);
+    }
+    const double treeBefore = allocatedMiB();
     const auto begin = Clock::now();
     nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    costs.treeMiB = allocatedMiB() - treeBefore;
     benchmark::DoNotOptimize(parsed);
-    ReplyCosts costs;
     costs.bytes = body.size();
     costs.parseMs = ms;
     auto begin2 = Clock::now();
@@ -212,7 +235,6 @@ ReplyCosts replyCosts(const std::string& serverUrl) {
     return costs;
 }
 
-/// One first start on a fresh data folder, until the merge reports 100.
 /// Resident memory of this process, MiB.
 double residentMiB() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -238,6 +260,26 @@ void onDatabase(const fs::path& data, const std::string& sql) {
     sqlite3_close(db);
 }
 
+/// The kernel's high-water mark of this process's resident memory, MiB ("VmHWM").
+double residentPeakMiB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kib = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+    if (f) std::fclose(f);
+    return kib / 1024.0;
+}
+
+/// Starts the high-water mark again from the present resident memory.
+void resetResidentPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+/// One first start on a fresh data folder, until the merge reports 100.
 MergeFigures runStart(const fs::path& root, const fs::path& install, const std::string& serverUrl) {
     MergeFigures figures;
     {
@@ -257,6 +299,7 @@ MergeFigures runStart(const fs::path& root, const fs::path& install, const std::
         bool merging = false;
         Clock::time_point mergeStart;
         figures.idleMiB = residentMiB();
+        resetResidentPeak();
         auto next = Clock::now();
         const auto giveUp = Clock::now() + std::chrono::minutes(10);
         while (Clock::now() < giveUp) {
@@ -293,6 +336,8 @@ MergeFigures runStart(const fs::path& root, const fs::path& install, const std::
                     figures.mergeMs =
                         std::chrono::duration<double, std::milli>(end - mergeStart).count();
                     figures.statements = update.executedCommands();
+                    // The kernel's mark is updated lazily; a frame's sample may be higher.
+                    figures.startPeakMiB = std::max(residentPeakMiB(), figures.peakMiB);
                     break;
                 }
             }
@@ -368,6 +413,7 @@ void BM_FirstStart(benchmark::State& state, Database database) {
         statements += f.statements;
         worst.maxFrameMs = std::max(worst.maxFrameMs, f.maxFrameMs);
         worst.peakMiB = std::max(worst.peakMiB, f.peakMiB);
+        worst.startPeakMiB = std::max(worst.startPeakMiB, f.startPeakMiB);
         worst.idleMiB = std::max(worst.idleMiB, f.idleMiB);
         worst.replyFrameMs = std::max(worst.replyFrameMs, f.replyFrameMs);
         worst.maxBatchFrameMs = std::max(worst.maxBatchFrameMs, f.maxBatchFrameMs);
@@ -387,9 +433,12 @@ void BM_FirstStart(benchmark::State& state, Database database) {
     state.counters["reply_bytes"] = static_cast<double>(reply.bytes);
     state.counters["idle_MiB"] = worst.idleMiB;
     state.counters["merge_peak_MiB"] = worst.peakMiB;
-    // The goal: the merge holds at most twice the reply over the idle program.
+    state.counters["start_peak_MiB"] = worst.startPeakMiB;
+    // The goal: a first start holds at most twice the reply over the idle program.
     state.counters["peak_over_idle_per_reply"] =
-        (worst.peakMiB - worst.idleMiB) * 1024 * 1024 / static_cast<double>(reply.bytes);
+        (worst.startPeakMiB - worst.idleMiB) * 1024 * 1024 / static_cast<double>(reply.bytes);
+    state.counters["reply_tree_MiB"] = reply.treeMiB;
+    state.counters["reply_set_MiB"] = reply.setMiB;
     state.counters["reply_parse_ms"] = reply.parseMs;
     state.counters["reply_copy_ms"] = reply.copyMs;
     state.counters["reply_free_ms"] = reply.freeMs;

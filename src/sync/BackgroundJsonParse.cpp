@@ -13,8 +13,8 @@ namespace tribolan {
 namespace {
 
 struct Task {
-    std::future<std::shared_ptr<nlohmann::json>> result;
-    BackgroundJsonParse::Done done;
+    std::future<std::shared_ptr<const void>> result;
+    std::function<void(std::shared_ptr<const void>)> done; // on the game's thread
     ScheduleHandle poll;
 };
 
@@ -28,30 +28,23 @@ std::shared_ptr<nlohmann::json> parse(const std::string& body) {
     return parsed->is_discarded() ? nullptr : parsed;
 }
 
-std::list<std::future<void>>& disposals() {
-    static std::list<std::future<void>> list;
-    return list;
-}
-
-void forgetFinishedDisposals() {
-    disposals().remove_if([](std::future<void>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-}
-
 } // namespace
 
-void BackgroundJsonParse::dispose(std::shared_ptr<nlohmann::json> value) {
-    forgetFinishedDisposals();
-    if (!value) return;
-    disposals().push_back(
-        std::async(std::launch::async, [doomed = std::move(value)]() mutable { doomed.reset(); }));
+void BackgroundJsonParse::start(Scheduler& scheduler, std::string body, Done done) {
+    auto text = std::make_shared<std::string>(std::move(body));
+    startWork(
+        scheduler, [text]() -> std::shared_ptr<const void> { return parse(*text); },
+        [done = std::move(done)](std::shared_ptr<const void> parsed) {
+            if (done)
+                done(std::static_pointer_cast<nlohmann::json>(
+                    std::const_pointer_cast<void>(parsed)));
+        });
 }
 
-void BackgroundJsonParse::start(Scheduler& scheduler, std::string body, Done done) {
+void BackgroundJsonParse::startWork(Scheduler& scheduler, Work work, WorkDone done) {
     auto task = std::make_shared<Task>();
     task->done = std::move(done);
-    task->result = std::async(std::launch::async, [text = std::move(body)] { return parse(text); });
+    task->result = std::async(std::launch::async, std::move(work));
     std::weak_ptr<Task> weak = task;
     task->poll = scheduler.onFrame([weak] {
         auto t = weak.lock();
@@ -78,7 +71,6 @@ void BackgroundJsonParse::cancelAll() {
     // A future of std::async waits for its thread when destroyed: the parse finishes,
     // unseen.
     tasks().clear();
-    disposals().clear();
 }
 
 } // namespace tribolan

@@ -102,9 +102,10 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
     std::weak_ptr<InitialController> self =
         std::static_pointer_cast<InitialController>(owner_.shared_from_this());
     const int run = ++startedRuns_;
-    auto onReply = [self, owner, run](nlohmann::json* reply) {
-        if (self.lock()) owner->questionUpdate().takeNewQuestions(reply, run);
+    auto onSet = [self, owner, run](std::shared_ptr<const QuestionSet> set) {
+        if (self.lock()) owner->questionUpdate().takeQuestionSet(std::move(set), run);
     };
+    auto onReply = [onSet](std::string body) { readReply(std::move(body), onSet); };
     if (sia)
         ServerEndpoints::fetchQuestions(state.playerIdExt, when, onReply);
     else
@@ -112,41 +113,50 @@ void QuestionUpdate::start(bool sia, std::vector<int> rootIds, bool updateSingle
 }
 
 void QuestionUpdate::setNewQuestions(const nlohmann::json* reply) {
-    if (!reply) {
-        takeNewQuestions(nullptr);
+    takeQuestionSet(reply ? QuestionSet::of(*reply) : nullptr, startedRuns_);
+}
+
+void QuestionUpdate::readReply(std::string body,
+                               std::function<void(std::shared_ptr<const QuestionSet>)> done) {
+    auto read = [done](std::shared_ptr<const QuestionSet> set, const std::string& head) {
+        if (!set) TraceLog::write("WEBSERVICE ERROR! Tried to parse this: " + head);
+        done(std::move(set));
+    };
+    // A large body (the whole set) is read on a worker, so the frame it arrives in does
+    // not stall; if it is not JSON, it is logged by its beginning only.
+    const bool large = body.size() >= BackgroundJsonParse::kThresholdBytes;
+    std::string head = large ? body.substr(0, 2000) + "..." : body;
+    Scheduler* frames = WebServiceTransport::scheduler();
+    if (!frames || !large) {
+        read(QuestionSet::read(std::move(body)), head);
         return;
     }
-    nlohmann::json copy = *reply;
-    takeNewQuestions(&copy);
+    auto text = std::make_shared<std::string>(std::move(body));
+    BackgroundJsonParse::startReading<const QuestionSet>(
+        *frames, [text] { return QuestionSet::read(std::move(*text)); },
+        [read, head](std::shared_ptr<const QuestionSet> set) { read(std::move(set), head); });
 }
 
-void QuestionUpdate::takeNewQuestions(nlohmann::json* reply) {
-    takeNewQuestions(reply, startedRuns_);
-}
-
-QuestionUpdate::ReplyKind QuestionUpdate::classify(const nlohmann::json* reply) {
-    if (!reply || !reply->is_array()) return ReplyKind::NotAList;
-    if (reply->empty()) return ReplyKind::Empty;
+QuestionUpdate::ReplyKind QuestionUpdate::classify(const QuestionSet* set) {
+    if (!set || !set->isList()) return ReplyKind::NotAList;
+    if (set->records() == 0) return ReplyKind::Empty;
     // A list none of whose records names a root (an error record, junk of the wrong
     // types) is not a question list either.
-    for (const auto& root : *reply)
-        if (JsonFields::id(root)) return ReplyKind::List;
-    return ReplyKind::NotAList;
+    return set->roots().empty() ? ReplyKind::NotAList : ReplyKind::List;
 }
 
-void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
+void QuestionUpdate::takeQuestionSet(std::shared_ptr<const QuestionSet> set, int run) {
     latestRun_ = std::max(latestRun_, run);
-    const ReplyKind kind = classify(reply);
+    const ReplyKind kind = classify(set.get());
     if (kind == ReplyKind::List) {
-        auto roots = std::make_shared<nlohmann::json>(std::move(*reply));
         if (mergeRunning_) {
             // A merge is still running on this controller (a new game begun during the
             // menu's synchronisation): this reply is merged after it, whole.
             TraceLog::write("Question update: a reply waits for the running merge");
-            waiting_.push_back(std::move(roots));
+            waiting_.push_back(std::move(set));
             return;
         }
-        beginMerge(std::move(roots), run);
+        beginMerge(std::move(set), run);
         return;
     }
     if (kind == ReplyKind::NotAList) TraceLog::write("Question update: no list in the reply");
@@ -155,20 +165,14 @@ void QuestionUpdate::takeNewQuestions(nlohmann::json* reply, int run) {
     finish(kind == ReplyKind::NotAList);
 }
 
-int QuestionUpdate::countCommands(const nlohmann::json& roots) {
+int QuestionUpdate::countCommands(const QuestionSet& set) {
     int total = 0;
-    for (const auto& root : roots) {
-        if (!JsonFields::id(root)) continue;
-        total += 1;
-        for (const char* list : {"STEP_LIST", "REFERENCES"})
-            if (root.contains(list) && root[list].is_array())
-                for (const auto& item : root[list])
-                    total += JsonFields::id(item) ? 1 : 0;
-    }
+    for (const auto& root : set.roots())
+        total += 1 + static_cast<int>(root.references.size() + root.steps.size());
     return total;
 }
 
-void QuestionUpdate::beginMerge(std::shared_ptr<nlohmann::json> roots, int run) {
+void QuestionUpdate::beginMerge(std::shared_ptr<const QuestionSet> set, int run) {
     mergingRun_ = run;
     queue_.clear();
     frameLock_ = 0;
@@ -176,7 +180,7 @@ void QuestionUpdate::beginMerge(std::shared_ptr<nlohmann::json> roots, int run) 
     runsPerFrame_ = 3;
     batchLost_ = false;
     executedCommands_ = 0;
-    totalCommands_ = countCommands(*roots);
+    totalCommands_ = countCommands(*set);
     report(6);
 
     std::set<int64_t> localRoots, localSteps;
@@ -193,18 +197,17 @@ void QuestionUpdate::beginMerge(std::shared_ptr<nlohmann::json> roots, int run) 
             for (const auto& row : *r)
                 localSteps.insert(row.getInt("ID"));
     });
-    // The merge holds the reply (no copy of megabytes in this frame); the commands read
-    // it as they run.
-    roots_ = std::move(roots);
-    commandsLeft_.assign(roots_->size(), 0);
+    // The merge holds the set; the commands read their records from it as they run.
+    set_ = std::move(set);
+    parsedRoot_ = -1;
     // The reference deletes run now, one per root, inside one transaction (thousands of
     // them each on its own would cost the frame a disk write apiece), together with the
     // mark that a merge is under way: a merge cut short by the end of the program is
     // redone whole at the next update, whatever dates the rows merged so far carry.
     auto db = database();
     auto queueAll = [&] {
-        for (int i = 0; i < static_cast<int>(roots_->size()); ++i)
-            if (JsonFields::id((*roots_)[i])) queueRoot(i, localRoots, likes, localSteps);
+        for (int i = 0; i < static_cast<int>(set_->roots().size()); ++i)
+            queueRoot(i, localRoots, likes, localSteps);
         if (db) db->setSetting(kMergePending, true);
     };
     bool queued = false;
@@ -229,34 +232,30 @@ void QuestionUpdate::beginMerge(std::shared_ptr<nlohmann::json> roots, int run) 
 void QuestionUpdate::queueRoot(int index, const std::set<int64_t>& localRoots,
                                const std::map<int64_t, int64_t>& likes,
                                const std::set<int64_t>& localSteps) {
-    const nlohmann::json& root = (*roots_)[index];
-    const int64_t id = JsonFields::id(root).value_or(0);
-    const bool known = localRoots.count(id) > 0;
-    auto like = likes.find(id);
-    const size_t before = queue_.size();
+    const QuestionSet::Root& root = set_->roots()[index];
+    const bool known = localRoots.count(root.id) > 0;
+    auto like = likes.find(root.id);
     queue_.push_back(
         {Command::Kind::Root, known, index, 0, known && like != likes.end() ? like->second : 0});
     // The root's reference entries are replaced: deleted at once, inserted in turn.
-    LocalQueries::deleteReferenceLib(static_cast<int>(id));
+    LocalQueries::deleteReferenceLib(static_cast<int>(root.id));
     // Entries and steps without an id of their own are skipped, not stored.
-    if (root.contains("REFERENCES") && root["REFERENCES"].is_array())
-        for (int k = 0; k < static_cast<int>(root["REFERENCES"].size()); ++k)
-            if (JsonFields::id(root["REFERENCES"][k]))
-                queue_.push_back({Command::Kind::Reference, false, index, k, 0});
-    if (root.contains("STEP_LIST") && root["STEP_LIST"].is_array()) {
-        const auto& steps = root["STEP_LIST"];
-        for (int k = 0; k < static_cast<int>(steps.size()); ++k) {
-            const auto stepId = JsonFields::id(steps[k]);
-            if (!stepId) continue;
-            queue_.push_back({Command::Kind::Step, localSteps.count(*stepId) > 0, index, k, 0});
-        }
-    }
-    commandsLeft_[index] = static_cast<int>(queue_.size() - before);
+    for (int item : root.references)
+        queue_.push_back({Command::Kind::Reference, false, index, item, 0});
+    for (const auto& step : root.steps)
+        queue_.push_back({Command::Kind::Step, localSteps.count(step.id) > 0, index, step.item, 0});
 }
 
-Statement QuestionUpdate::build(const Command& command) const {
+const nlohmann::json& QuestionUpdate::recordOf(int root) {
+    if (root != parsedRoot_ || !parsed_) {
+        parsed_ = std::make_shared<nlohmann::json>(set_->record(set_->roots()[root]));
+        parsedRoot_ = root;
+    }
+    return *parsed_;
+}
+
+Statement QuestionUpdate::build(const Command& command, const nlohmann::json& root) const {
     const SQLCreator& sql = SQLCreator::getInstance();
-    const nlohmann::json& root = (*roots_)[command.root];
     const int64_t rootId = JsonFields::integerOr(root, "ID", 0);
     switch (command.kind) {
     case Command::Kind::Root: {
@@ -345,7 +344,7 @@ void QuestionUpdate::runCommand(const Command& command) {
     callLogged(
         [&] {
             if (beforeCommand) beforeCommand();
-            if (auto db = database()) ran = db->tryRun(build(command));
+            if (auto db = database()) ran = db->tryRun(build(command, recordOf(command.root)));
         },
         "Question merge command failed");
     // A command whose statement failed still ends, counted as done, so the merge always
@@ -357,9 +356,6 @@ void QuestionUpdate::runCommand(const Command& command) {
         auto db = database();
         if (db && db->lastFailureWasBusy()) batchLost_ = true;
     }
-    if (roots_ && command.root < static_cast<int>(commandsLeft_.size()) &&
-        --commandsLeft_[command.root] == 0)
-        (*roots_)[command.root] = nullptr;
     completed();
 }
 
@@ -382,8 +378,9 @@ void QuestionUpdate::completed() {
 void QuestionUpdate::endMerge() {
     if (!mergeRunning_) return;
     mergeRunning_ = false;
-    BackgroundJsonParse::dispose(std::move(roots_));
-    commandsLeft_.clear();
+    set_.reset();
+    parsed_.reset();
+    parsedRoot_ = -1;
     // A merge that lost a batch stays pending: the next update asks for everything.
     if (batchLost_)
         TraceLog::write("Question merge ended with rows missing; the next update redoes it");

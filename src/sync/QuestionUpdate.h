@@ -4,8 +4,10 @@
 // and merges the reply: a queue of statements (roots, reference entries, steps) run in
 // small batches, one batch per displayed frame inside one transaction, the batch size
 // adapting so each frame spends about 25 ms on the database (3 to 16 statements). The
-// frame that receives the reply only deletes the replied roots' reference entries (one
-// transaction) and takes the records over; each statement is built when it runs.
+// reply is kept as a QuestionSet (its text and where each record lies, read on a worker
+// when large), not as a parsed tree of five times its size; each statement is built
+// when it runs, from its record parsed again alone. The frame that receives the set only
+// deletes the replied roots' reference entries (one transaction) and queues the commands.
 // Progress goes to the owner's progressCallback: 2, 6, 10 to 99, then 100. A statement
 // that fails still counts as done (and is logged), so a merge always reaches 100. A
 // merge cut short by the end of the program leaves whole batches behind (each batch is
@@ -24,6 +26,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/time/Scheduler.h"
+#include "sync/QuestionSet.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -45,12 +48,10 @@ public:
 
     /// The question update: university kind (sia) or social kind with the answered roots.
     void start(bool sia, std::vector<int> rootIds, bool updateSingleton);
-    /// The merge of a reply (the list of root records), from a copy of it.
+    /// The merge of a parsed reply (the list of root records), read from its text.
     void setNewQuestions(const nlohmann::json* reply);
-    /// The same, taking the reply over (it is left empty): the reply handler's way.
-    void takeNewQuestions(nlohmann::json* reply);
-    /// The same, for the reply of a given update run.
-    void takeNewQuestions(nlohmann::json* reply, int run);
+    /// The merge of the reply of a given update run; nullptr: the reply was not JSON.
+    void takeQuestionSet(std::shared_ptr<const QuestionSet> set, int run);
     /// One frame of the merge.
     void commandRunner();
 
@@ -79,16 +80,19 @@ private:
         enum class Kind : uint8_t { Root, Reference, Step };
         Kind kind = Kind::Root;
         bool update = false; ///< overwrite a local row (root or step) instead of inserting
-        int root = 0;        ///< index of the root record in the reply
-        int item = 0;        ///< index of the step or reference entry in that root
+        int root = 0;        ///< index of the root record in the set's roots
+        int item = 0;        ///< place of the step or reference entry in that root
         int64_t like = 0;    ///< the LIKE a root command writes
     };
 
     enum class ReplyKind : uint8_t { List, Empty, NotAList };
-    static ReplyKind classify(const nlohmann::json* reply);
+    static ReplyKind classify(const QuestionSet* set);
     /// Commands of a reply: its roots with an id, and their steps and entries with one.
-    static int countCommands(const nlohmann::json& roots);
-    void beginMerge(std::shared_ptr<nlohmann::json> roots, int run);
+    static int countCommands(const QuestionSet& set);
+    /// Reads a reply's text into a set (on a worker when it is large), then `done`.
+    static void readReply(std::string body,
+                          std::function<void(std::shared_ptr<const QuestionSet>)> done);
+    void beginMerge(std::shared_ptr<const QuestionSet> set, int run);
     /// Lets the merged reply go and clears the pending mark (unless a batch was lost).
     void endMerge();
     void report(int percent);
@@ -96,16 +100,17 @@ private:
     void finish(bool failed);
     void queueRoot(int index, const std::set<int64_t>& localRoots,
                    const std::map<int64_t, int64_t>& likes, const std::set<int64_t>& localSteps);
-    Statement build(const Command& command) const;
+    /// The record a command writes from, parsed once for all the commands of its root.
+    const nlohmann::json& recordOf(int root);
+    Statement build(const Command& command, const nlohmann::json& root) const;
     void runCommand(const Command& command);
     void completed();
     int64_t now() const;
 
     InitialController& owner_;
-    /// The root records being merged (the merge's own copy of the reply); each record is
-    /// let go once its last command has run, so no frame frees the whole copy at once.
-    std::shared_ptr<nlohmann::json> roots_;
-    std::vector<int> commandsLeft_; ///< per root record: its commands not yet run
+    std::shared_ptr<const QuestionSet> set_; ///< the reply being merged
+    int parsedRoot_ = -1;                    ///< the root whose record is parsed
+    std::shared_ptr<nlohmann::json> parsed_;
     std::deque<Command> queue_;
     int totalCommands_ = 0;
     int executedCommands_ = 0;
@@ -118,7 +123,7 @@ private:
     int mergingRun_ = 0;
     int latestRun_ = 0; ///< the newest update whose reply has come
     /// Replies that came while a merge ran, merged in turn after it.
-    std::deque<std::shared_ptr<nlohmann::json>> waiting_;
+    std::deque<std::shared_ptr<const QuestionSet>> waiting_;
     bool batchLost_ = false; ///< a batch of this merge was rolled back
     ScheduleHandle frameRunner_;
 };

@@ -70,17 +70,18 @@ void ServerEndpoints::updatePlayerStatus(int playerId, int matchId,
     WebServiceTransport::sendRequest(request, std::move(onReply));
 }
 
-void ServerEndpoints::fetchQuestions(int playerId, const std::string& date, ReplyCallback onReply) {
+void ServerEndpoints::fetchQuestions(int playerId, const std::string& date,
+                                     TextReplyCallback onReply) {
     const std::string path = endpoint("FetchQuestionRoot");
     TraceLog::write("INITIAL UPDATE:" + path);
-    WebServiceTransport::sendRequest(
+    WebServiceTransport::sendTextRequest(
         WebServiceTransport::createUrl(path, {"player_id", std::to_string(playerId), "date", date}),
         std::move(onReply));
 }
 
 void ServerEndpoints::updateQuestionsSocial(const std::string& roots, const std::string& date,
-                                            ReplyCallback onReply) {
-    WebServiceTransport::sendRequest(
+                                            TextReplyCallback onReply) {
+    WebServiceTransport::sendTextRequest(
         WebServiceTransport::createUrl(endpoint("UpdateQuestionsSocial"),
                                        {"roots", roots, "date", date}),
         std::move(onReply));

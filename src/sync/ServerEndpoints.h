@@ -23,10 +23,11 @@ public:
     static void getMatchInfo(int playerId, int matchId, ReplyCallback onReply);
     static void updatePlayerStatus(int playerId, int matchId, const std::string& questionsJson,
                                    int level, bool isMan, ReplyCallback onReply);
-    static void fetchQuestions(int playerId, const std::string& date, ReplyCallback onReply);
+    /// The question requests hand their reply over as text: the merge reads it itself.
+    static void fetchQuestions(int playerId, const std::string& date, TextReplyCallback onReply);
     /// `roots`: the JSON array text of the answered roots' ids, "[]" for none.
     static void updateQuestionsSocial(const std::string& roots, const std::string& date,
-                                      ReplyCallback onReply);
+                                      TextReplyCallback onReply);
     /// Facebook's Graph API: the player's id, names and e-mail. An empty token sends
     /// nothing and calls onFailure at once with no failure.
     static void getFacebookUserData(const std::string& accessToken, ReplyCallback onReply,

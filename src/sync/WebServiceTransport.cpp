@@ -134,20 +134,9 @@ void WebServiceTransport::emptyRequisition(ReplyCallback onReply, FailureCallbac
 
 void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback onReply,
                                       FailureCallback onFailure, bool probe) {
-    TraceLog::write(request.url); // secret query values are masked by the log
-    HttpClient* client = http();
-    if (!client) {
-        failed(HttpFailure{"no HTTP client", 0, false}, onFailure, probe);
-        return;
-    }
-    HttpRequest http;
-    http.url = request.url;
-    http.method = request.method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
-    if (request.data) http.form = *request.data;
-
-    client->send(
-        std::move(http),
-        [onReply](const HttpResponse& response) {
+    transmit(
+        request,
+        [onReply](HttpResponse& response) {
             auto complete = [onReply](std::shared_ptr<nlohmann::json> parsed,
                                       const std::string& body) {
                 if (!parsed) TraceLog::write("WEBSERVICE ERROR! Tried to parse this: " + body);
@@ -162,7 +151,7 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
                 // A large body that is not JSON is logged by its beginning only.
                 std::string head = response.body.substr(0, 2000) + "...";
                 BackgroundJsonParse::start(
-                    *frames, response.body,
+                    *frames, std::move(response.body),
                     [complete, head](std::shared_ptr<nlohmann::json> parsed) {
                         complete(std::move(parsed), head);
                     });
@@ -173,6 +162,35 @@ void WebServiceTransport::sendRequest(const WebRequest& request, ReplyCallback o
             if (parsed->is_discarded()) parsed.reset();
             complete(std::move(parsed), response.body);
         },
+        std::move(onFailure), probe);
+}
+
+void WebServiceTransport::sendTextRequest(const WebRequest& request, TextReplyCallback onText) {
+    transmit(
+        request,
+        [onText](HttpResponse& response) {
+            connected = true;
+            updateConnectivityAnim();
+            if (onText) onText(std::move(response.body));
+        },
+        {}, false);
+}
+
+void WebServiceTransport::transmit(const WebRequest& request, HttpClient::ReplyHandler onReply,
+                                   FailureCallback onFailure, bool probe) {
+    TraceLog::write(request.url); // secret query values are masked by the log
+    HttpClient* client = http();
+    if (!client) {
+        failed(HttpFailure{"no HTTP client", 0, false}, onFailure, probe);
+        return;
+    }
+    HttpRequest http;
+    http.url = request.url;
+    http.method = request.method == "POST" ? HttpRequest::Method::Post : HttpRequest::Method::Get;
+    if (request.data) http.form = *request.data;
+
+    client->send(
+        std::move(http), std::move(onReply),
         [onFailure, probe](const HttpFailure& failure) { failed(failure, onFailure, probe); },
         [](int status) { TraceLog::write("HTTPStatusEvent: " + std::to_string(status)); });
 }

@@ -29,12 +29,15 @@ class Clip;
 class HttpClient;
 class Scheduler;
 struct HttpFailure;
+struct HttpResponse;
 
 /// A reply: the parsed JSON, or nullptr when the body was not JSON. The value is the
 /// callback's to keep (it may move from it); a callback taking `const nlohmann::json*`
 /// binds as well.
 using ReplyCallback = std::function<void(nlohmann::json* reply)>;
 using FailureCallback = std::function<void(const HttpFailure* failure)>;
+/// A reply's body as received, for a caller that reads it its own way.
+using TextReplyCallback = std::function<void(std::string body)>;
 
 class WebServiceTransport {
 public:
@@ -71,9 +74,17 @@ public:
     static void sendRequest(const WebRequest& request, ReplyCallback onReply = {},
                             FailureCallback onFailure = {}, bool probe = false);
 
+    /// Sends one request whose reply body is handed over unparsed (the question set, read
+    /// by the merge into its compact form); a transport failure is handled as above.
+    static void sendTextRequest(const WebRequest& request, TextReplyCallback onText);
+
     /// Runs after every exchange and refresh: the main menu's lock check (installed by
     /// the synchronisation; empty when there is no main menu).
     static std::function<void()> loadingLocksCheck;
+
+private:
+    static void transmit(const WebRequest& request, std::function<void(HttpResponse&)> onReply,
+                         FailureCallback onFailure, bool probe);
 };
 
 } // namespace tribolan

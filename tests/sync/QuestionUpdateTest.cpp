@@ -18,7 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -502,6 +504,71 @@ TEST_F(QuestionUpdateTest, RedoingAnUnfinishedMergeStillAsksForThisUniversityPla
     EXPECT_EQ(asked.front().param("player_id"), std::to_string(account));
     EXPECT_EQ(asked.front().param("date"), kEpochRequestDateUtc);
     EXPECT_EQ(rig.rows("QUESTION_ROOT"), SyncRig::sampleCaseCount());
+}
+
+// --- The whole set as the server serves it ----------------------------------------------
+
+/// A stored text as the merge writes it: without carriage returns.
+std::string stored(const json& value) {
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+/// Every record served under `list` (or the roots themselves) is a row of `table` with
+/// the same values in `columns`, and the table holds nothing else.
+void expectStoredRowForRow(SyncRig& rig, const json& roots, const char* list, const char* table,
+                           const std::vector<const char*>& columns) {
+    std::map<int64_t, json> served;
+    for (const json& root : roots)
+        if (!list)
+            served[root["ID"].get<int64_t>()] = root;
+        else
+            for (const json& item : root[list])
+                served[item["ID"].get<int64_t>()] = item;
+    DbResult rows = rig.query(Statement(std::string("SELECT * FROM ") + table));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), served.size()) << table;
+    for (const auto& row : *rows) {
+        auto record = served.find(row.getInt("ID"));
+        ASSERT_NE(record, served.end()) << table << " " << row.getInt("ID");
+        for (const char* column : columns) {
+            const json& value = record->second[column];
+            if (value.is_null())
+                EXPECT_TRUE(row.isNull(column)) << table << "." << column;
+            else if (value.is_number_integer())
+                EXPECT_EQ(row.getInt(column), value.get<int64_t>()) << table << "." << column;
+            else
+                EXPECT_EQ(row.getText(column), stored(value)) << table << "." << column;
+        }
+    }
+}
+
+TEST(QuestionMergeWholeSetTest, StoresEveryServedRootStepAndEntryRowForRow) {
+    TimeZone utc("UTC0");
+    // Enough cases that the reply is read on a worker, as the first start's is.
+    SyncRig rig({.generatedCases = 300});
+    rig.openDatabase();
+    std::vector<int> reports;
+    auto controller = rig.controller(false);
+    controller->progressCallback = [&](int p) { reports.push_back(p); };
+    controller->updateQuestions(false, {}, true);
+    ASSERT_TRUE(rig.runUntil([&] { return !reports.empty() && reports.back() == 100; }, 120000));
+
+    const json served =
+        rig.serverGet("UpdateQuestionsSocial", {{"roots", "[]"}, {"date", kEpochRequestDateUtc}});
+    ASSERT_TRUE(served.is_array());
+    ASSERT_GT(served.dump().size(), 256u * 1024u) << "the reply must be read on a worker";
+    expectStoredRowForRow(rig, served, nullptr, "QUESTION_ROOT",
+                          {"TITLE", "TEXT", "ANSWER_1", "ANSWER_2", "ID_CATEGORY", "CORRECT_ANSWER",
+                           "WRONG_ANS_FEEDBACK", "IMG_URL", "LEVEL", "NPC"});
+    expectStoredRowForRow(rig, served, "STEP_LIST", "QUESTION_STEP",
+                          {"ID_ROOT", "TITLE", "PROPOSITION", "CORR_ANS", "WRONG_ANS_1",
+                           "WRONG_ANS_2", "WRONG_ANS1_FEEDBACK", "WRONG_ANS2_FEEDBACK"});
+    expectStoredRowForRow(rig, served, "REFERENCES", "REFERENCE_LIB",
+                          {"ID_ROOT", "URL", "TYPE", "DESCRIPTION"});
+    EXPECT_EQ(controller->questionUpdate().executedCommands(),
+              rig.rows("QUESTION_ROOT") + rig.rows("QUESTION_STEP") + rig.rows("REFERENCE_LIB"));
 }
 
 // --- A merge cut short ------------------------------------------------------------------

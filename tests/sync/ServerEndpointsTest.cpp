@@ -47,6 +47,14 @@ protected:
 
 // --- Every GET endpoint ---------------------------------------------------------------------
 
+/// The question requests hand over their reply as text: parsed here for the table's check.
+TextReplyCallback parsedBy(ReplyCallback onReply) {
+    return [onReply](std::string body) {
+        auto parsed = nlohmann::json::parse(body, nullptr, false);
+        onReply(parsed.is_discarded() ? nullptr : &parsed);
+    };
+}
+
 struct EndpointCase {
     const char* name;
     std::function<void(ReplyCallback)> call;
@@ -124,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"playerId", "7"}, {"matchMobile", "1503"}}},
         EndpointCase{"FetchQuestionRoot",
                      [](ReplyCallback r) {
-                         ServerEndpoints::fetchQuestions(42, "03/07/2015 09:05:09PM", std::move(r));
+                         ServerEndpoints::fetchQuestions(42, "03/07/2015 09:05:09PM",
+                                                         parsedBy(std::move(r)));
                      },
                      "FetchQuestionRoot",
                      {{"player_id", "42"}, {"date", "03/07/2015 09:05:09PM"}}},
@@ -132,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ReplyCallback r) {
                          ServerEndpoints::updateQuestionsSocial(
                              ServerEndpoints::rootsArray({3, 17, 250}), "12/31/1969 09:00:00PM",
-                             std::move(r));
+                             parsedBy(std::move(r)));
                      },
                      "UpdateQuestionsSocial",
                      {{"roots", "[3,17,250]"}, {"date", "12/31/1969 09:00:00PM"}}},
@@ -140,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ReplyCallback r) {
                          ServerEndpoints::updateQuestionsSocial(ServerEndpoints::rootsArray({}),
                                                                 "01/01/1970 12:00:00AM",
-                                                                std::move(r));
+                                                                parsedBy(std::move(r)));
                      },
                      "UpdateQuestionsSocial",
                      {{"roots", "[]"}, {"date", "01/01/1970 12:00:00AM"}}},

@@ -25,7 +25,8 @@ namespace tribolan {
 class HttpClient {
 public:
     using RequestId = uint64_t;
-    using ReplyHandler = std::function<void(const HttpResponse&)>;
+    /// The reply is the handler's: it may move the body out (a large reply is not copied).
+    using ReplyHandler = std::function<void(HttpResponse&)>;
     using FailureHandler = std::function<void(const HttpFailure&)>;
     using StatusHandler = std::function<void(int)>;
 
