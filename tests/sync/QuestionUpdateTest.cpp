@@ -508,6 +508,15 @@ TEST_F(QuestionUpdateTest, RedoingAnUnfinishedMergeStillAsksForThisUniversityPla
 
 // --- The whole set as the server serves it ----------------------------------------------
 
+/// A new synchroniser on the rig that reports its progress into `reports` and has begun
+/// the social question update of the whole set.
+std::shared_ptr<InitialController> startSocialUpdate(SyncRig& rig, std::vector<int>& reports) {
+    auto controller = rig.controller(false);
+    controller->progressCallback = [&reports](int p) { reports.push_back(p); };
+    controller->updateQuestions(false, {}, true);
+    return controller;
+}
+
 /// A stored text as the merge writes it: without carriage returns.
 std::string stored(const json& value) {
     std::string text = value.is_string() ? value.get<std::string>() : value.dump();
@@ -550,9 +559,7 @@ TEST(QuestionMergeWholeSetTest, StoresEveryServedRootStepAndEntryRowForRow) {
     SyncRig rig({.generatedCases = 300});
     rig.openDatabase();
     std::vector<int> reports;
-    auto controller = rig.controller(false);
-    controller->progressCallback = [&](int p) { reports.push_back(p); };
-    controller->updateQuestions(false, {}, true);
+    auto controller = startSocialUpdate(rig, reports);
     ASSERT_TRUE(rig.runUntil([&] { return !reports.empty() && reports.back() == 100; }, 120000));
 
     const json served =
@@ -578,9 +585,7 @@ TEST(QuestionMergeCutShortTest, LeavesWholeBatchesAndIsRedoneWholeAtTheNextStart
     SyncRig rig({.generatedCases = 150});
     rig.openDatabase();
     std::vector<int> reports;
-    auto controller = rig.controller(false);
-    controller->progressCallback = [&](int p) { reports.push_back(p); };
-    controller->updateQuestions(false, {}, true);
+    auto controller = startSocialUpdate(rig, reports);
     QuestionUpdate& update = controller->questionUpdate();
     ASSERT_TRUE(rig.runUntil([&] { return update.executedCommands() >= 40; }));
     const int total = update.totalCommands();
@@ -606,9 +611,7 @@ TEST(QuestionMergeCutShortTest, LeavesWholeBatchesAndIsRedoneWholeAtTheNextStart
 
     rig.relay().clear();
     reports.clear();
-    controller = rig.controller(false);
-    controller->progressCallback = [&](int p) { reports.push_back(p); };
-    controller->updateQuestions(false, {}, true);
+    controller = startSocialUpdate(rig, reports);
     ASSERT_TRUE(rig.runUntil([&] { return !reports.empty() && reports.back() == 100; }, 120000));
     auto asked = rig.relay().requests("UpdateQuestionsSocial");
     ASSERT_EQ(asked.size(), 1u);
