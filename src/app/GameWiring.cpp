@@ -29,7 +29,7 @@
 namespace tribolan {
 
 void GameWiring::install(GameApp& app) {
-    SplashScreen::registerClasses();
+    SplashScreen::registerClasses(&app.scheduler());
     DynamicButton::registerClasses();
     GameClasses::registerClasses();
     LevelScreenClasses::registerClasses();

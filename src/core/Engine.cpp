@@ -7,6 +7,7 @@
 #include "core/NamePlate.h"
 #include "core/NewDayRule.h"
 #include "core/Popups.h"
+#include "core/ScreenFade.h"
 #include "core/Singleton.h"
 #include "core/SoundSystem.h"
 #include "platform/analytics/AnalyticsTracker.h"
@@ -59,6 +60,7 @@ Engine* Engine::currentInstance() {
 void Engine::start() {
     (void)kDeclared;
     currentSlot() = this;
+    fade_ = std::make_unique<ScreenFade>(*this, services_.scheduler);
     // Input fields take their style from the layouts; there is no tab navigation.
     Singleton::getInstance();
     if (services_.stage) {
@@ -73,7 +75,8 @@ void Engine::start() {
         stageListeners_ += services_.stage->addEventListener(
             events::KEY_DOWN, [this](const Event& e) { onKeyDown(e); });
     if (services_.layouts)
-        leavePopup_ = std::make_unique<LeavePopup>(*services_.layouts, *this, services_.quit);
+        leavePopup_ = std::make_unique<LeavePopup>(*services_.layouts, *this, services_.scheduler,
+                                                   services_.quit);
 }
 
 void Engine::showSplash() {
@@ -111,6 +114,7 @@ void Engine::showLogin() {
             customEventHandler(Constants::SHOW_MENU_SCREEN, raiser);
         });
     addChild(login_);
+    fade_->start();
 }
 
 void Engine::listenOn(const DisplayObjectPtr& view, std::initializer_list<const char*> names,
@@ -159,6 +163,7 @@ bool Engine::applyQueuedRoute() {
     dispatchEvent(Constants::CHANGE_VIEW);
     removeLeavingScreens();
     buildScreen(route.event, kind);
+    fade_->start();
     return true;
 }
 
@@ -329,6 +334,7 @@ void Engine::showStatisticsBox() {
     statsDimmer_ = Popups::makeDimmer();
     addChild(statsDimmer_);
     addChild(box);
+    statsEntrance_.play(services_.scheduler, box, statsDimmer_);
     if (auto ok = Popups::button(*box, "btOk", "Ok")) {
         statsListeners_ += ok->addEventListener(events::CLICK, [this](const Event&) {
             statsListeners_.clear();

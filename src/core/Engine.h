@@ -5,7 +5,8 @@
 // when it is asked for and applied at the start of the next frame (the main loop calls
 // applyQueuedRoute first thing): the shell raises CHANGE_VIEW (every live controller
 // releases itself), removes the current screen and builds the next. So a screen is
-// never removed while its own listener still runs. It also opens the office levels, shows the
+// never removed while its own listener still runs. The arriving screen takes input at
+// once, under a short fade (ScreenFade). It also opens the office levels, shows the
 // closing-time and game-over screens over the last level screen, the end-of-match statistics box on
 // the way to the main menu, the leave pop-up on the back key, and applies the new-day rule whenever
 // the program comes back to the foreground.
@@ -14,6 +15,7 @@
 
 #include "core/EngineHooks.h"
 #include "core/GameServices.h"
+#include "core/PopupEntrance.h"
 #include "core/ScreenFactories.h"
 #include "platform/display/Container.h"
 #include "platform/time/Scheduler.h"
@@ -26,6 +28,7 @@
 namespace tribolan {
 
 class LeavePopup;
+class ScreenFade;
 
 class Engine : public Container {
 public:
@@ -60,6 +63,8 @@ public:
     bool leavePopupShown() const;
     /// The statistics box on the stage now, or nullptr.
     std::shared_ptr<Container> statisticsBox() const { return statsBox_; }
+    /// The fade over the screen that arrived last (nullptr before the shell starts).
+    const ScreenFade* screenFade() const { return fade_.get(); }
 
 private:
     struct QueuedRoute {
@@ -97,10 +102,12 @@ private:
     Subscriptions loginListeners_;
     std::shared_ptr<Container> statsBox_;
     DisplayObjectPtr statsDimmer_;
+    PopupEntrance statsEntrance_;
     Subscriptions statsListeners_;
     std::shared_ptr<Container> closingLevelScreen_;
     Subscriptions closingListeners_;
     std::unique_ptr<LeavePopup> leavePopup_;
+    std::unique_ptr<ScreenFade> fade_;
     Subscriptions stageListeners_;
     std::map<const EventDispatcher*, std::string> raiserKind_;
     ListenerHandle splashOnStage_;

@@ -5,8 +5,9 @@
 
 namespace tribolan {
 
-LeavePopup::LeavePopup(LayoutLibrary& layouts, Container& host, std::function<void()> quit)
-    : layouts_(layouts), host_(host), quit_(std::move(quit)) {}
+LeavePopup::LeavePopup(LayoutLibrary& layouts, Container& host, Scheduler* scheduler,
+                       std::function<void()> quit)
+    : layouts_(layouts), host_(host), scheduler_(scheduler), quit_(std::move(quit)) {}
 
 bool LeavePopup::onBackKey() {
     if (popup_) {
@@ -20,6 +21,7 @@ bool LeavePopup::onBackKey() {
     dimmer_ = Popups::makeDimmer();
     host_.addChild(dimmer_);
     host_.addChild(popup_);
+    entrance_.play(scheduler_, popup_, dimmer_);
     auto reject = Popups::button(*popup_, "btReject", "NÃO");
     auto accept = Popups::button(*popup_, "btAccept", "SIM");
     if (reject)

@@ -4,6 +4,7 @@
 // only brings it to the top again. "NÃO" closes it, "SIM" ends the program; either
 // way it is forgotten, so the next press shows a new one.
 
+#include "core/PopupEntrance.h"
 #include "platform/display/Container.h"
 
 #include <functional>
@@ -11,10 +12,13 @@
 namespace tribolan {
 
 class LayoutLibrary;
+class Scheduler;
 
 class LeavePopup {
 public:
-    LeavePopup(LayoutLibrary& layouts, Container& host, std::function<void()> quit);
+    /// The scheduler runs the pop-up's entrance (none: it simply appears).
+    LeavePopup(LayoutLibrary& layouts, Container& host, Scheduler* scheduler,
+               std::function<void()> quit);
 
     /// The back key was pressed; returns true when the key's system handling is to stop.
     bool onBackKey();
@@ -26,10 +30,12 @@ private:
 
     LayoutLibrary& layouts_;
     Container& host_;
+    Scheduler* scheduler_;
     std::function<void()> quit_;
     std::shared_ptr<Container> popup_;
     DisplayObjectPtr dimmer_;
     Subscriptions buttons_;
+    PopupEntrance entrance_;
 };
 
 } // namespace tribolan

@@ -6,9 +6,17 @@
 #include "storage/DbController.h"
 #include "sync/WebServiceTransport.h"
 
+#include <algorithm>
+
 namespace tribolan {
 
-PormelLogo::PormelLogo() = default;
+PormelLogo::PormelLogo(Scheduler* scheduler) : scheduler_(scheduler) {}
+
+float PormelLogo::barFillWidth(int percent, float trackWidth, float barHeight) {
+    if (percent <= 0) return 0;
+    const float share = static_cast<float>(std::min(percent, 100)) / 100;
+    return std::max(std::min(barHeight, trackWidth), share * trackWidth);
+}
 
 // The slots and the subscription are released when the logo goes, so none of them
 // ever calls into a logo that has gone.
@@ -33,6 +41,9 @@ void PormelLogo::waitForDatabase() {
         msg_ = std::dynamic_pointer_cast<TextField>(popup_->findDescendant("msg"));
         percentage_ = std::dynamic_pointer_cast<TextField>(popup_->findDescendant("percentage"));
         btRetry_ = std::dynamic_pointer_cast<Button>(popup_->findDescendant("btRetry"));
+        progressBar_ = popup_->findDescendant("progressBar");
+        barTrack_ = std::dynamic_pointer_cast<Shape>(popup_->findDescendant("track"));
+        barFill_ = std::dynamic_pointer_cast<Shape>(popup_->findDescendant("fill"));
         popup_->visible = false;
         if (btRetry_) btRetry_->visible = false;
     }
@@ -52,8 +63,11 @@ void PormelLogo::onProgress(int p) {
         [&] {
             if (ended_) return;
             stop();
-            if (popup_) popup_->visible = true;
+            showPopup();
             if (percentage_) percentage_->setText(std::to_string(p) + "%");
+            if (barTrack_ && barFill_)
+                barFill_->shapeWidth =
+                    barFillWidth(p, barTrack_->shapeWidth, barTrack_->shapeHeight);
             if (p > 99) {
                 if (popup_) popup_->visible = false;
                 end();
@@ -69,18 +83,18 @@ void PormelLogo::onConnectivity(bool connected) {
         msg_->setText("É necessário estar conectado à internet na primeira vez que abre o jogo "
                       "para atualização dos dados.");
     }
-    if (percentage_) percentage_->visible = false;
+    setProgressShown(false);
     if (btRetry_) {
         btRetry_->setLabel("Tentar Novamente");
         btRetry_->visible = true;
         retryClick_ = btRetry_->addEventListener(events::CLICK, [this](const Event&) { retry(); });
     }
-    popup_->visible = true;
+    showPopup();
 }
 
 void PormelLogo::retry() {
     if (msg_) msg_->setText(keptMessage_);
-    if (percentage_) percentage_->visible = true;
+    setProgressShown(true);
     if (btRetry_) btRetry_->visible = false;
     retryClick_.reset();
     if (auto db = Singleton::getInstance().dbControl) db->openSuccess();
@@ -97,9 +111,20 @@ void PormelLogo::onOpenFailure(const std::string& message) {
         }
         msg_->setText(message);
     }
-    if (percentage_) percentage_->visible = false;
+    setProgressShown(false);
     if (btRetry_) btRetry_->visible = false;
+    showPopup();
+}
+
+void PormelLogo::showPopup() {
+    if (!popup_ || popup_->visible) return;
     popup_->visible = true;
+    entrance_.play(scheduler_, popup_);
+}
+
+void PormelLogo::setProgressShown(bool shown) {
+    if (percentage_) percentage_->visible = shown;
+    if (progressBar_) progressBar_->visible = shown;
 }
 
 void PormelLogo::end() {

@@ -9,14 +9,17 @@
 namespace tribolan {
 namespace {
 const bool kDeclared = LayoutRequirements::declare(
-    "SplashScreen", {"pormelLogo", "pormelLogo/updatePopup", "pormelLogo/updatePopup/msg",
-                     "pormelLogo/updatePopup/percentage", "pormelLogo/updatePopup/btRetry"});
+    "SplashScreen",
+    {"pormelLogo", "pormelLogo/updatePopup", "pormelLogo/updatePopup/msg",
+     "pormelLogo/updatePopup/percentage", "pormelLogo/updatePopup/btRetry",
+     "pormelLogo/updatePopup/progressBar/track", "pormelLogo/updatePopup/progressBar/fill"});
 } // namespace
 
-void SplashScreen::registerClasses() {
+void SplashScreen::registerClasses(Scheduler* scheduler) {
     (void)kDeclared;
     ClassRegistry::add("SplashScreen", [] { return std::make_shared<SplashScreen>(); });
-    ClassRegistry::add("PormelLogo", [] { return std::make_shared<PormelLogo>(); });
+    ClassRegistry::add("PormelLogo",
+                       [scheduler] { return std::make_shared<PormelLogo>(scheduler); });
 }
 
 void SplashScreen::onLayoutBuilt() {

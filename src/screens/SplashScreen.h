@@ -10,11 +10,14 @@
 
 namespace tribolan {
 
+class Scheduler;
+
 class SplashScreen : public Clip, public LayoutAware {
 public:
     void onLayoutBuilt() override;
-    /// Registers this class and the logo's with the layout class registry.
-    static void registerClasses();
+    /// Registers this class and the logo's with the layout class registry; the
+    /// scheduler runs the logo pop-up's entrance.
+    static void registerClasses(Scheduler* scheduler = nullptr);
 
 private:
     ListenerHandle logoEnded_;

@@ -122,7 +122,7 @@ void MainMenu::openConfirmation() {
         return;
     }
     if (auto* sound = SoundSystem::current()) sound->hideSounds();
-    popUpN_->visible = true;
+    showPopup(*popUpN_);
     confirmation_.clear();
     if (auto accept = Popups::button(*popUpN_, "btAccept"))
         confirmation_ += accept->addEventListener(events::CLICK, [this](const Event&) {
@@ -145,7 +145,7 @@ void MainMenu::showOfflinePopup() {
     if (!popUpNewGameOffline_) return;
     if (auto text = Popups::textField(*popUpNewGameOffline_, "text"))
         text->setText("Não é possível iniciar um novo jogo sem conexão com a internet.");
-    popUpNewGameOffline_->visible = true;
+    showPopup(*popUpNewGameOffline_);
     offline_.clear();
     if (auto ok = Popups::button(*popUpNewGameOffline_, "btOk", "Continuar"))
         offline_ += ok->addEventListener(events::CLICK, [this](const Event&) {
@@ -158,7 +158,7 @@ void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void
     if (!syncError_) return;
     auto offline = Popups::button(*syncError_, "btOffline", "Jogar");
     auto retry = Popups::button(*syncError_, "btRetry", "Tentar");
-    syncError_->visible = true;
+    showPopup(*syncError_);
     syncErrorButtons_.clear();
     if (offline)
         syncErrorButtons_ +=
@@ -176,12 +176,23 @@ void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void
         });
 }
 
+void MainMenu::showPopup(Container& popup) {
+    const bool arriving = !popup.visible;
+    popup.visible = true;
+    // A pop-up shown again while it is up (the sync error after another "Tentar" that
+    // failed before it was closed) does not jump back to its start.
+    if (arriving)
+        entrance_.play(owner_.engine().services().scheduler, popup.getChildByName("card"),
+                       popup.getChildByName("dimmer"));
+}
+
 void MainMenu::setLoadingVisible(bool visible) {
     if (loading_) loading_->visible = visible;
 }
 
 void MainMenu::dispose() {
     disposed_ = true;
+    entrance_.finish();
     closeConfirmation();
     buttons_.clear();
     continueClick_.clear();

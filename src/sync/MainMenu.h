@@ -4,6 +4,7 @@
 // when a game would be lost, a confirmation) or reads the instructions. It also holds
 // the loading overlay and the sync-error box that the synchronisation drives.
 
+#include "core/PopupEntrance.h"
 #include "platform/display/Button.h"
 #include "platform/display/Container.h"
 
@@ -39,6 +40,8 @@ private:
     void startNewGame();
     void showOfflinePopup();
     void setContinueVisible(bool visible);
+    /// Shows one of the screen's pop-ups, its card growing in over its dimmer.
+    void showPopup(Container& popup);
     void pageView(const std::string& word);
 
     InitialController& owner_;
@@ -51,6 +54,7 @@ private:
     Subscriptions confirmation_;
     Subscriptions offline_;
     Subscriptions syncErrorButtons_;
+    PopupEntrance entrance_;
     bool disposed_ = false;
 };
 

@@ -3,9 +3,11 @@
 #include "core/Constants.h"
 #include "core/LevelController.h"
 #include "core/NamePlate.h"
+#include "core/ScreenFade.h"
 #include "core/Singleton.h"
 #include "platform/analytics/RecordingTracker.h"
 #include "platform/display/Button.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/layout/ClassRegistry.h"
@@ -577,6 +579,80 @@ TEST_F(EngineTest, TheClosingScreenAndTheOfficeUnderItLeaveTogether) {
     EXPECT_FALSE(closing->parent());
     EXPECT_FALSE(office->parent());
     EXPECT_EQ(current()->kind, "menu");
+}
+
+// The veil over the screen that arrived, while a fade runs; nullptr once it has cleared.
+ShapePtr veilOn(const Engine& engine) {
+    const ShapePtr& veil = engine.screenFade()->veil();
+    return veil->parent() == &engine ? veil : nullptr;
+}
+
+TEST_F(EngineTest, AFadeClearsOverItsLengthAndEndsWithTheScreenFullyShown) {
+    toMenu();
+    auto veil = veilOn(*engine);
+    ASSERT_TRUE(veil) << "no fade over the arriving menu";
+    EXPECT_EQ(engine->getChildIndex(veil.get()), static_cast<int>(engine->numChildren()) - 1);
+    EXPECT_FLOAT_EQ(veil->alpha, 1);
+    EXPECT_FALSE(veil->mouseEnabled);
+    float last = veil->alpha;
+    for (int64_t t = 50; t < ScreenFade::kDurationMs; t += 50) {
+        frame(50);
+        ASSERT_TRUE(veilOn(*engine)) << "the fade ended early, at " << t << " ms";
+        EXPECT_LT(veil->alpha, last) << "at " << t << " ms";
+        last = veil->alpha;
+    }
+    frame(ScreenFade::kDurationMs % 50 == 0 ? 50 : ScreenFade::kDurationMs % 50);
+    EXPECT_FALSE(veilOn(*engine)) << "the veil stays after its 250 ms";
+    EXPECT_FLOAT_EQ(veil->alpha, 0);
+    EXPECT_FALSE(engine->screenFade()->running());
+}
+
+TEST_F(EngineTest, ATapDuringAFadeReachesTheArrivingScreen) {
+    toMenu();
+    raise(*current(), Constants::SHOW_INSTRUCTIONS);
+    auto arriving = current();
+    auto area = std::make_shared<Shape>();
+    area->shapeWidth = 1280;
+    area->shapeHeight = 720;
+    arriving->addChild(area);
+    int clicks = 0;
+    auto heard = area->addEventListener(events::CLICK, [&](const Event&) { ++clicks; });
+    frame(); // a frame into the fade
+    ASSERT_TRUE(veilOn(*engine));
+    ASSERT_GT(veilOn(*engine)->alpha, 0.2f);
+    EXPECT_EQ(stage->hitTest({640, 360}), area);
+    stage->pointerDown({640, 360});
+    stage->pointerUp({640, 360});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EngineTest, TwoQuickRouteChangesEndOnTheLastScreenWithNothingLeftOver) {
+    toMenu();
+    const size_t shellChildren = engine->numChildren();
+    auto menu = current();
+    raise(*menu, Constants::SHOW_INSTRUCTIONS);
+    auto instructions = current();
+    frame(100); // the first fade is under way
+    ASSERT_TRUE(veilOn(*engine));
+    raise(*instructions, Constants::SHOW_MENU_SCREEN);
+    auto last = current();
+    EXPECT_EQ(last->kind, "menu");
+    EXPECT_FALSE(instructions->parent());
+    auto veil = veilOn(*engine);
+    ASSERT_TRUE(veil);
+    EXPECT_FLOAT_EQ(veil->alpha, 1) << "the second change starts the fade again";
+    int veils = 0;
+    for (const auto& child : engine->children())
+        if (child->name == "screenFade") ++veils;
+    EXPECT_EQ(veils, 1);
+    frame(ScreenFade::kDurationMs - 1);
+    EXPECT_TRUE(veilOn(*engine)) << "the second fade runs its whole length";
+    frame(1);
+    EXPECT_FALSE(veilOn(*engine));
+    EXPECT_EQ(engine->currentView(), last);
+    EXPECT_FALSE(engine->statisticsBox()) << "instructions to the menu shows no box";
+    EXPECT_EQ(engine->numChildren(), shellChildren - 1) << "the shell keeps more than the menu";
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 } // namespace

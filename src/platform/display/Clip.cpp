@@ -22,20 +22,6 @@ std::optional<T> valueAt(const std::vector<Keyframe>& keys, size_t index,
     return std::nullopt;
 }
 
-float eased(Ease ease, float t) {
-    switch (ease) {
-    case Ease::In:
-        return t * t;
-    case Ease::Out:
-        return t * (2 - t);
-    case Ease::InOut:
-        return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
-    case Ease::Linear:
-        break;
-    }
-    return t;
-}
-
 } // namespace
 
 Clip::Clip() = default;

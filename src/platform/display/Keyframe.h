@@ -4,11 +4,11 @@
 // Between two keyframes the numeric properties are tweened when `tween` is set on
 // the earlier one (with the given ease); visibility switches at the keyframe.
 
+#include "platform/time/Easing.h"
+
 #include <optional>
 
 namespace tribolan {
-
-enum class Ease { Linear, In, Out, InOut };
 
 struct Keyframe {
     int frame = 1; ///< 1-based
