@@ -21,6 +21,34 @@ namespace fs = std::filesystem;
 
 using RunResult = ProgramResult;
 
+// The script lines from a fresh start through the university login, a new game with a
+// male intern and the category to level 1 on screen.
+const std::string kToLevelOne = "wait 6000\n"
+                                "wait-net\n"
+                                "wait 3000\n"
+                                "wait-net\n"
+                                "wait-until LoginScreen/btnLogin 5000\n"
+                                "tap LoginScreen/btnLogin\n"
+                                "type LoginBox/inputName 201400123\n"
+                                "type LoginBox/inputPassword direito2014\n"
+                                "tap LoginBox/btnLogin\n"
+                                "wait-net\n"
+                                "wait-until InitialScreen/btNewGame 20000\n"
+                                "wait-net\n"
+                                "wait 1000\n"
+                                "wait-net\n"
+                                "tap InitialScreen/btNewGame\n"
+                                "wait-net\n"
+                                "wait-until InitialScreen/popUpN/btAccept 5000\n"
+                                "tap InitialScreen/popUpN/btAccept\n"
+                                "wait-net\n"
+                                "wait-until ChooseCharScreen/btMale 10000\n"
+                                "tap ChooseCharScreen/btMale\n"
+                                "wait-net\n"
+                                "wait-until CategoryScreen/categoryContainer 20000\n"
+                                "tap CategoryScreen/categoryContainer\n"
+                                "wait-until GameLvl1Screen 5000\n";
+
 class ScriptTest : public ProgramTest {
 protected:
     void TearDown() override {
@@ -45,6 +73,12 @@ protected:
         std::ofstream(file) << script;
         return runWith({"--data-dir", (root_ / "data").string(), "--server", serverUrl, "--seed",
                         "3", "--script", file.string()});
+    }
+
+    /// Plays the lines after those that reach level 1; the whole script must pass.
+    void playFromLevelOne(const std::string& lines) {
+        const RunResult result = runScript(kToLevelOne + lines, startServer());
+        EXPECT_EQ(result.exitCode, 0) << result.output;
     }
 
     std::unique_ptr<server::ReferenceServer> server_;
@@ -98,51 +132,48 @@ TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
 // a fresh start, the login, a new game, the category, level 1; a door case lost at
 // its report (its indicator hidden as soon as its call is taken), the next one put off.
 TEST_F(ScriptTest, AScriptPlaysCasesWithoutKnowingTheirOrder) {
-    const std::string url = startServer();
-    const std::string script = "wait 6000\n"
-                               "wait-net\n"
-                               "wait 3000\n"
-                               "wait-net\n"
-                               "wait-until LoginScreen/btnLogin 5000\n"
-                               "tap LoginScreen/btnLogin\n"
-                               "type LoginBox/inputName 201400123\n"
-                               "type LoginBox/inputPassword direito2014\n"
-                               "tap LoginBox/btnLogin\n"
-                               "wait-net\n"
-                               "wait-until InitialScreen/btNewGame 20000\n"
-                               "wait-net\n"
-                               "wait 1000\n"
-                               "wait-net\n"
-                               "tap InitialScreen/btNewGame\n"
-                               "wait-net\n"
-                               "wait-until InitialScreen/popUpN/btAccept 5000\n"
-                               "tap InitialScreen/popUpN/btAccept\n"
-                               "wait-net\n"
-                               "wait-until ChooseCharScreen/btMale 10000\n"
-                               "tap ChooseCharScreen/btMale\n"
-                               "wait-net\n"
-                               "wait-until CategoryScreen/categoryContainer 20000\n"
-                               "tap CategoryScreen/categoryContainer\n"
-                               "wait-until GameLvl1Screen 5000\n"
-                               "expect-hidden GameLvl1Screen/doorCall\n"
-                               "wait-until GameLvl1Screen/doorCall 60000\n"
-                               "tap GameLvl1Screen/doorQ\n"
-                               "expect-hidden GameLvl1Screen/doorCall\n"
-                               "wait-until AcceptQuestionScreen 5000\n"
-                               "tap-answer wrong\n"
-                               "wait 500\n"
-                               "expect-state incorrAnsQuestions 1\n"
-                               "expect-state questionCount 1\n"
-                               "wait-until GameLvl1Screen/doorCall 60000\n"
-                               "tap GameLvl1Screen/doorQ\n"
-                               "wait-until AcceptQuestionScreen 5000\n"
-                               "tap btSkip\n"
-                               "wait 500\n"
-                               "expect-state questionCount 2\n"
-                               "expect-state incorrAnsQuestions 1\n"
-                               "expect-state corrAnsQuestions 0\n";
-    const RunResult result = runScript(script, url);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    playFromLevelOne("expect-hidden GameLvl1Screen/doorCall\n"
+                     "wait-until GameLvl1Screen/doorCall 60000\n"
+                     "tap GameLvl1Screen/doorQ\n"
+                     "expect-hidden GameLvl1Screen/doorCall\n"
+                     "wait-until AcceptQuestionScreen 5000\n"
+                     "tap-answer wrong\n"
+                     "wait 500\n"
+                     "expect-state incorrAnsQuestions 1\n"
+                     "expect-state questionCount 1\n"
+                     "wait-until GameLvl1Screen/doorCall 60000\n"
+                     "tap GameLvl1Screen/doorQ\n"
+                     "wait-until AcceptQuestionScreen 5000\n"
+                     "tap btSkip\n"
+                     "wait 500\n"
+                     "expect-state questionCount 2\n"
+                     "expect-state incorrAnsQuestions 1\n"
+                     "expect-state corrAnsQuestions 0\n");
+}
+
+// A case put into the queue and opened from it: a door case is open when a phone call
+// comes; its add-to-queue button puts the call into the first slot, and once the door
+// case is lost a tap on the slot opens the phone's case.
+TEST_F(ScriptTest, ACaseIsOpenedFromTheQueue) {
+    playFromLevelOne("wait-until GameLvl1Screen/doorCall 60000\n"
+                     "tap GameLvl1Screen/doorQ\n"
+                     "wait-until AcceptQuestionScreen 5000\n"
+                     "expect-hidden GameLvl1Screen/queue/first/objType\n"
+                     "wait-until GameLvl1Screen/btAddQueueP 60000\n"
+                     "tap GameLvl1Screen/btAddQueueP\n"
+                     "expect-hidden GameLvl1Screen/btAddQueueP\n"
+                     "wait 100\n"
+                     "expect-visible GameLvl1Screen/queue/first/objType/phoneImg\n"
+                     "expect-hidden GameLvl1Screen/queue/first/objType/doorImg\n"
+                     "expect-hidden GameLvl1Screen/queue/second/objType\n"
+                     "tap-answer wrong\n"
+                     "wait 500\n"
+                     "expect-absent AcceptQuestionScreen\n"
+                     "tap GameLvl1Screen/queue/first\n"
+                     "expect-hidden GameLvl1Screen/queue/first\n"
+                     "wait-until AcceptQuestionScreen 5000\n"
+                     "expect-state questionCount 2\n"
+                     "expect-state incorrAnsQuestions 1\n");
 }
 
 struct FailingScript {
