@@ -1,11 +1,15 @@
 #include "game/QueueItem.h"
 
 #include "core/Constants.h"
+#include "platform/layout/LayoutRequirements.h"
 
 namespace tribolan {
 namespace {
 
 constexpr std::array<const char*, 4> kIconNames = {"doorImg", "emailImg", "phoneImg", "managerImg"};
+const bool kDeclared =
+    LayoutRequirements::declare("QueueItem", {"clock", "objType/doorImg", "objType/emailImg",
+                                              "objType/phoneImg", "objType/managerImg"});
 
 } // namespace
 

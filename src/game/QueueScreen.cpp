@@ -1,5 +1,6 @@
 #include "game/QueueScreen.h"
 
+#include "platform/layout/LayoutRequirements.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr std::array<const char*, QueueScreen::kSlots> kSlotNames = {"first", "second", "third",
                                                                      "fourth"};
+const bool kDeclared =
+    LayoutRequirements::declare("QueueScreen", {"first", "second", "third", "fourth"});
 
 } // namespace
 

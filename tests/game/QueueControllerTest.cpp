@@ -267,6 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PoolCase{"BothPoolsEmptyIsGameOver", {}, {}, {4}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(QueueControllerTest, TheStripAndItsSlotsIgnoreIndexesAndChannelsOutOfRange) {
+    build();
+    QueueScreen& strip = *queue().screen();
+    strip.chooseTypeItem(-1, Constants::DOOR);
+    strip.chooseTypeItem(4, Constants::DOOR);
+    strip.playX(7);
+    EXPECT_FALSE(strip.item(4));
+    for (int s = 0; s < 4; ++s)
+        EXPECT_FALSE(slot(s)->isPlaying()) << s;
+    strip.chooseTypeItem(2, Constants::MANAGER);
+    EXPECT_TRUE(slot(2)->isPlaying());
+    EXPECT_TRUE(slot(2)->icon(Constants::MANAGER)->visible);
+    slot(2)->chooseTypeItem(9);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(slot(2)->icon(c)->visible) << c;
+    EXPECT_EQ(slot(2)->currentObj(), Constants::MANAGER);
+}
+
 TEST_F(QueueControllerTest, TheEndOfTheLevelStopsTheQueue) {
     addCases();
     build();
