@@ -1,6 +1,7 @@
 #include "game/GameLvl2Screen.h"
 
 #include "game/LevelScreenPaths.h"
+#include "office/Estagiaria.h"
 #include "platform/layout/LayoutRequirements.h"
 
 namespace tribolan {
@@ -16,19 +17,17 @@ const bool kDeclared = LayoutRequirements::declare(
 void GameLvl2Screen::reset(Clip& character) {
     (void)kDeclared;
     GameLvl1Screen::reset(character);
-    // The second intern goes back to her desk work; her own short animations (typing,
-    // answering the phone) come with the office's animated clips.
-    if (auto intern = character.child<Container>("estagiaria")) {
-        if (auto typing = intern->child<Clip>("teclando")) {
-            typing->gotoAndStop(1);
-            typing->alpha = 1;
-        }
-        if (auto phone = intern->child<Clip>("atendendo")) {
-            phone->gotoAndStop(1);
-            phone->alpha = 0;
-        }
+    // The player's own desk phone (level 2's phone sequence takes it up) back on the desk.
+    if (auto desk = child<Container>("mesa_gerente"))
+        if (auto phone = desk->getChildByName("phone")) phone->visible = true;
+    // The second intern goes back to her own short animations.
+    if (auto intern = character.child<Estagiaria>("estagiaria")) {
+        intern->canRunAnimation = true;
+        intern->stopAll();
+        intern->invisibleAll();
+        intern->randomize_animation();
     }
-    if (auto manager = character.getChildByName("playerMan")) manager->alpha = 0;
+    if (auto manager = character.getChildByName("playerMan")) manager->visible = false;
 }
 
 } // namespace tribolan

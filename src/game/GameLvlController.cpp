@@ -41,6 +41,8 @@ void GameLvlController::build() {
     addChild(screen_);
     if (auto* level3 = dynamic_cast<GameLvl3Screen*>(screen_.get()))
         level3->useRandom(engine().services().random);
+    if (engine().services().scheduler && engine().services().random)
+        screen_->startOfficeTime(*engine().services().scheduler, *engine().services().random);
     showCharacter();
     startCases();
     if (auto back = screen_->getChildByName("btBack"))

@@ -8,6 +8,7 @@
 // Raises (sent on it by the question controller): the trigger-sound events,
 // STOP_ALL_SOUND and END_QUESTION_SCREEN.
 
+#include "office/OfficeTimed.h"
 #include "platform/display/Clip.h"
 
 namespace tribolan {
@@ -24,6 +25,11 @@ public:
     virtual void changeTriggerPosition() {}
     /// Level 3: the walking colleague chosen at the latest manager arrival (or nullptr).
     virtual std::shared_ptr<Clip> getLastAnimation() const { return nullptr; }
+    /// Hands the game's clock and random source to the office clips that wait or draw
+    /// lots on their own (the second intern, the ambient people, the hammer).
+    void startOfficeTime(Scheduler& scheduler, Random& random) {
+        OfficeTimed::attachAll(*this, scheduler, random);
+    }
 };
 
 using LevelScreenPtr = std::shared_ptr<LevelScreen>;

@@ -4,8 +4,7 @@
 #include "game/GameLvl2Screen.h"
 #include "game/GameLvl3Screen.h"
 #include "game/RankingBox.h"
-#include "office/PlayerName.h"
-#include "office/Porta147.h"
+#include "office/OfficeClipClasses.h"
 #include "platform/layout/ClassRegistry.h"
 
 namespace tribolan {
@@ -15,8 +14,7 @@ void LevelScreenClasses::registerClasses() {
     ClassRegistry::add<GameLvl2Screen>("GameLvl2Screen");
     ClassRegistry::add<GameLvl3Screen>("GameLvl3Screen");
     ClassRegistry::add<RankingBox>("RankingBox");
-    ClassRegistry::add<Porta147>("Porta_147");
-    ClassRegistry::add<PlayerName>("PlayerName_283");
+    OfficeClipClasses::registerClasses();
 }
 
 } // namespace tribolan

@@ -1,6 +1,6 @@
 #pragma once
 // LevelScreenClasses: registers the code classes of the office levels' symbols (the
-// three level screens, the ranking box, the boss's door and the name plate) with the
+// three level screens, the ranking box, and every office clip) with the
 // class registry. The program calls it once at start; tests that build the level
 // layouts call it too.
 

@@ -41,9 +41,11 @@ TEST(AcceptDecisionTest, TheAuthorsRightAnswerEarnsAndTheOtherCosts) {
     for (int opened = 0; opened < 40; ++opened) {
         if (rightTaps[1] && rightTaps[2] && wrongTaps[1] && wrongTaps[2]) break;
         ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen", 120000)) << "case " << opened;
-        ASSERT_TRUE(h.runUntil([] { return levelCases() && levelCases()->caseScreenOpen(); }, 5000));
+        ASSERT_TRUE(
+            h.runUntil([] { return levelCases() && levelCases()->caseScreenOpen(); }, 8000));
         const auto found = decisions.find(h.state().questionId);
-        ASSERT_NE(found, decisions.end()) << "case " << h.state().questionId << " is no sample case";
+        ASSERT_NE(found, decisions.end())
+            << "case " << h.state().questionId << " is no sample case";
         const int kind = found->second;
         const bool tapRight = rightTaps[kind] <= wrongTaps[kind];
         const char* button = (kind == 1) == tapRight ? "btAccept" : "btReject";
@@ -63,7 +65,8 @@ TEST(AcceptDecisionTest, TheAuthorsRightAnswerEarnsAndTheOtherCosts) {
         // Leave the rest of the case: a wrong answer on each step that follows.
         for (int steps = 0; levelCases()->caseScreenOpen() && steps < 8; ++steps) {
             std::string error;
-            ASSERT_TRUE(h.driver().tapObject(levelCases()->answerButton(false), "wrong", error)) << error;
+            ASSERT_TRUE(h.driver().tapObject(levelCases()->answerButton(false), "wrong", error))
+                << error;
             h.advance(500);
         }
         ASSERT_TRUE(h.runUntil([] { return !levelCases()->caseScreenOpen(); }, 3000));

@@ -93,7 +93,7 @@ TEST(CategoryTest, TheServersSettingsReachPlay) {
         const int before = h.state().questionCount;
         ASSERT_TRUE(answerNextCall(h, "GameLvl1Screen", 20000));
         h.runUntil([&] { return h.state().questionCount > before || h.visible("ShiftOverScreen"); },
-                   5000);
+                   8000);
         ASSERT_LE(h.state().questionCount, 2) << "a case opened past the daily maximum";
         if (h.visible("ShiftOverScreen"))
             ASSERT_EQ(h.state().questionCount, 2) << "the day ended early";

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kOffice = "GameLvl1Screen";
 
-
 bool caseOpen() {
     auto* qc = levelCases();
     return qc && qc->caseScreenOpen();
@@ -92,7 +91,7 @@ TEST(PlayTest, ADayInTheOfficeStoresEveryAnswerAsItIsGiven) {
     int rightAnswers = 0;
     for (int k = 0; k < 4; ++k) {
         ASSERT_GE(takeNewCall(h, taken), 0) << "case " << k;
-        ASSERT_TRUE(h.runUntil([] { return caseOpen(); }, 5000)) << "case " << k << " did not open";
+        ASSERT_TRUE(h.runUntil([] { return caseOpen(); }, 8000)) << "case " << k << " did not open";
         if (k == 0) { // won: every answer right, to the last step
             for (int steps = 0; caseOpen() && steps < 12; ++steps) {
                 ASSERT_TRUE(answer(h, true));

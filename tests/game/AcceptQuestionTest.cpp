@@ -26,7 +26,7 @@ TEST_F(AcceptQuestionTest, TheReportOpensAfterTheInternsReaction) {
     advance(5200);
     tapOn(find("emailQ"));
     EXPECT_FALSE(acceptScreen());
-    advance(PlayerController::kPoseMs + 40);
+    waitForCase();
     ASSERT_TRUE(acceptScreen());
     EXPECT_TRUE(QuestionController::questionHasFocus);
     EXPECT_EQ(acceptScreen()->title()->text(), "Caso 1");

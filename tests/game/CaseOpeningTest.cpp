@@ -83,7 +83,7 @@ TEST_F(CaseOpeningTest, AnEmptyOtherPoolLendsFromTheDoorPool) {
     advance(5200);
     EXPECT_EQ(qc->arrival().callIndicator(Constants::EMAIL)->alpha, 0);
     tapOn(find("doorQ"));
-    advance(1100);
+    waitForCase();
     EXPECT_EQ(s.questionId, 1);
     EXPECT_TRUE(acceptOpen());
 }

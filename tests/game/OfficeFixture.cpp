@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "game/GameClasses.h"
 #include "game/PlayerController.h"
+#include "office/OfficeClipClasses.h"
 #include "platform/layout/ClassRegistry.h"
 #include "platform/layout/InstancePath.h"
 #include "storage/DbController.h"
@@ -17,10 +18,10 @@ const char* kFixture = R"({"symbols": {
   "FixtureBoss": {"kind": "clip", "frames": 10, "stop": true,
       "children": [{"type": "rect", "width": 40, "height": 80, "fill": "wood"}]},
   "FixtureCharacter": {"kind": "clip", "stop": true, "children": [
-      {"name": "playerD", "type": "rect", "width": 60, "height": 150, "fill": "teal"},
-      {"name": "playerE", "type": "rect", "width": 60, "height": 150, "fill": "teal"},
-      {"name": "playerP", "type": "rect", "width": 60, "height": 150, "fill": "teal"},
-      {"name": "playerMan", "type": "rect", "width": 60, "height": 150, "fill": "teal"}]},
+      {"name": "playerD", "symbol": "playerDoorF_254"},
+      {"name": "playerE", "symbol": "playerEmailF_253"},
+      {"name": "playerP", "symbol": "playerPhoneF_245"},
+      {"name": "playerMan", "symbol": "playerManagerM_217"}]},
   "FixtureLevel": {"children": [
       {"name": "bg", "type": "group", "children": [
           {"type": "rect", "width": 1280, "height": 720, "fill": "wall"},
@@ -79,6 +80,7 @@ const std::vector<std::string>& recordedEvents() {
 
 OfficeFixture::OfficeFixture() {
     GameClasses::registerClasses();
+    OfficeClipClasses::registerClasses();
     ClassRegistry::add<RecordingLevelScreen>("FixtureLevel");
     layouts.loadFolder(assetsFolder());
     if (!layouts.has("ScorePanel")) layouts.loadSymbolsText(kScoreFixture, "score-fixture.json");
@@ -156,7 +158,14 @@ int OfficeFixture::controllerEvents(const std::string& type) const {
 void OfficeFixture::openCase(const std::string& sensor) {
     advance(5200); // every channel calls 5100 ms after the level opens (r = 0)
     tapOn(find(sensor));
-    advance(PlayerController::kPoseMs + 40);
+    waitForCase();
+}
+
+void OfficeFixture::waitForCase() {
+    // The intern's sequence runs on frames; the case opens at its end.
+    for (int ms = 0; ms < kLongestSequenceMs && qc->playerCtrl().animating(); ++ms)
+        advance(1);
+    advance(40);
 }
 
 DisplayObjectPtr OfficeFixture::caseButton(bool right) const {

@@ -59,6 +59,9 @@ protected:
 
     /// Lets every channel call, taps the sensor and waits for the intern's reaction.
     void openCase(const std::string& sensor = "emailQ");
+    /// After a tap on a sensor: waits until the intern's sequence has opened the case.
+    void waitForCase();
+    static constexpr int kLongestSequenceMs = 12000;
     /// The open case screen's right (or a wrong) button or answer line.
     DisplayObjectPtr caseButton(bool right) const;
     /// A press on the object and a release (dx, dy) stage units away.

@@ -7,11 +7,14 @@
 #include "game/GameLvl3Screen.h"
 #include "game/LevelScreenClasses.h"
 #include "game/RankingBox.h"
+#include "office/Estagiaria.h"
 #include "office/PlayerName.h"
 #include "office/Porta147.h"
 #include "platform/display/TextField.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Scheduler.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -97,20 +100,28 @@ TEST_F(LevelScreensTest, ClosingTheDoorShowsTheClosedPictureAtOnce) {
     EXPECT_FALSE(porta->child<Clip>("porta_fechando")->visible);
 }
 
-TEST_F(LevelScreensTest, LevelTwoResetPutsTheSecondInternBackToTypingAndHidesTheManagerPose) {
+TEST_F(LevelScreensTest,
+       LevelTwoResetSendsTheSecondInternBackToHerAnimationsAndHidesTheManagerPose) {
     auto screen = make<GameLvl2Screen>("GameLvl2Screen");
     ASSERT_TRUE(screen);
     auto character = screen->child<Clip>("playerM");
-    auto intern = character->child<Container>("estagiaria");
+    auto intern = character->child<Estagiaria>("estagiaria");
     ASSERT_TRUE(intern);
-    intern->child<Clip>("teclando")->alpha = 0;
-    intern->child<Clip>("atendendo")->alpha = 1;
-    character->getChildByName("playerMan")->alpha = 1;
+    VirtualClock clock;
+    Scheduler scheduler(clock);
+    ScriptedRandom random({0.7, 0.2}); // answering the phone, after 2700 ms
+    screen->startOfficeTime(scheduler, random);
+    intern->canRunAnimation = false;
+    intern->child<Clip>("teclando")->visible = true;
+    character->getChildByName("playerMan")->visible = true;
 
     screen->reset(*character);
-    EXPECT_EQ(intern->child<Clip>("teclando")->alpha, 1);
-    EXPECT_EQ(intern->child<Clip>("atendendo")->alpha, 0);
-    EXPECT_EQ(character->getChildByName("playerMan")->alpha, 0);
+    EXPECT_TRUE(intern->canRunAnimation);
+    EXPECT_FALSE(intern->child<Clip>("teclando")->visible);
+    EXPECT_TRUE(intern->child<Clip>("atendendo")->visible);
+    EXPECT_EQ(intern->n, 1);
+    EXPECT_TRUE(intern->waiting());
+    EXPECT_FALSE(character->getChildByName("playerMan")->visible);
     EXPECT_EQ(character->getChildByName("playerD")->alpha, 1);
 }
 
