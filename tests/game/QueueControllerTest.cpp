@@ -165,7 +165,7 @@ TEST_F(QueueControllerTest, ATappedSlotOpensItsCaseThroughTheChannelsAnimation) 
     const int frame = slot(1)->currentFrame();
     advance(300);
     EXPECT_EQ(slot(1)->currentFrame(), frame);
-    ASSERT_GE(advanceUntil([&] { return acceptOpen(); }, 5000), 0);
+    ASSERT_GE(advanceUntil([&] { return acceptOpen(); }, kLongestSequenceMs), 0);
     advance(100);
     EXPECT_GT(slot(1)->currentFrame(), frame);
     EXPECT_EQ(Singleton::getInstance().questionCount, 2);
@@ -209,7 +209,7 @@ TEST_F(QueueControllerTest, AQueuedDoorCaseComesFromThePoolOfTheOtherChannels) {
     queueCall(Constants::DOOR);
     endCase();
     tapOn(slot(0));
-    ASSERT_GE(advanceUntil([&] { return acceptOpen(); }, 5000), 0);
+    ASSERT_GE(advanceUntil([&] { return acceptOpen(); }, kLongestSequenceMs), 0);
     EXPECT_EQ(s.questionId, first == 3 ? 4 : 3);
     EXPECT_EQ(s.avaibleManagerIds.size(), 2u);
 }
