@@ -92,6 +92,9 @@ std::map<std::string, ClipScript> makeScripts() {
         walkToBoss({at(57, {table}), at(104, {open}), at(115, {boss}), at(118, {close})}, 130);
     s["npc_indo_750"] =
         walkToBoss({at(65, {table}), at(141, {open}), at(160, {close}), at(160, {boss})}, 183);
+    // The two parts of the boss's door of levels 1-2 hold on their last picture.
+    s["porta_abrindo_148"] = {{{10, {}, true, {}}}};
+    s["porta_fechando_149"] = {{{10, {}, true, {}}}};
     // The level-3 door holds closed on frame 1 and open on frame 10.
     s["c1_triger_porta_chefe_781"] = {{{1, {}, true, {}}, {10, {}, true, {}}}};
     return s;

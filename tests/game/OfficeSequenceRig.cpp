@@ -31,6 +31,7 @@ OfficeSequenceRig::OfficeSequenceRig(int lvl, bool man, std::vector<double> draw
     screen->startOfficeTime(scheduler, random);
     character = screen->child<Clip>(man ? "playerM" : "playerF");
     if (auto other = screen->getChildByName(man ? "playerF" : "playerM")) other->alpha = 0;
+    if (character) character->alpha = 1;
     controller = std::make_unique<PlayerController>(scheduler, *screen, character, level == 3);
     question_ = controller->addEventListener(Constants::SHOW_QUESTION, [this](const Event&) {
         questionFrames.push_back(framesRun - startFrame);

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Writes assets/layouts/office_poses.json: the intern's pose clips, built from the parts
+of the characters (head, torso, arms, legs, shoes) and moved along eased keyframe tracks.
+
+A pose is a timeline of body states (where the feet are, the scale, the lean, each
+limb's angle, which arm holds the phone, whether the legs show) at given frames; walks
+between two spots are filled with a 16-frame walk cycle. Each state is turned into the
+position, scale and rotation of every part (the parts hang from the hip, the shoulders
+and the neck), so the layout's tracks tween the parts between keyframes. Frame numbers
+are those of the clips' frame actions, so each announcement falls where the motion makes
+it true. Usage: scripts/make-poses
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+OUT = os.path.join(ROOT, "assets", "layouts", "office_poses.json")
+CHARACTERS = os.path.join(ROOT, "assets", "layouts", "characters.json")
+
+HIP = -118          # hip above the feet, in figure units
+SHOULDER = (48, -70)  # from the hip
+NECK = -78            # from the hip
+LEG = 17              # hip joints either side
+
+
+def rotate(x, y, deg):
+    a = math.radians(deg)
+    return x * math.cos(a) - y * math.sin(a), x * math.sin(a) + y * math.cos(a)
+
+
+class Body:
+    """One state of the figure."""
+
+    def __init__(self, x, y, s=0.62, **kw):
+        self.x, self.y, self.s = x, y, s
+        self.lean = kw.get("lean", 0)
+        self.armL = kw.get("armL", 8)
+        self.armR = kw.get("armR", -8)
+        self.legL = kw.get("legL", 0)
+        self.legR = kw.get("legR", 0)
+        self.head = kw.get("head", 0)
+        self.bob = kw.get("bob", 0)
+        self.legs = kw.get("legs", True)
+        self.phone = kw.get("phone", False)
+
+    def but(self, **kw):
+        b = Body(self.x, self.y, self.s)
+        b.__dict__.update(self.__dict__)
+        for k, v in kw.items():
+            setattr(b, k, v)
+        return b
+
+    def parts(self):
+        """Part name -> (x, y, scale, rotation, visible)."""
+        s = self.s
+        hx, hy = self.x, self.y + s * (HIP + self.bob)
+        out = {
+            "shadow": (self.x, self.y, s, 0, self.legs),
+            "legL": (hx - s * LEG, hy, s, self.legL, self.legs),
+            "legR": (hx + s * LEG, hy, s, self.legR, self.legs),
+            "torso": (hx, hy, s, self.lean, True),
+        }
+        for name, side in (("armL", -1), ("armR", 1)):
+            dx, dy = rotate(side * SHOULDER[0], SHOULDER[1], self.lean)
+            angle = self.lean + getattr(self, name)
+            shown = not (name == "armR" and self.phone)
+            out[name] = (hx + s * dx, hy + s * dy, s, angle, shown)
+        dx, dy = rotate(0, NECK, self.lean)
+        out["armPhone"] = out["armR"][:4] + (self.phone,)
+        out["armPhone"] = (out["armPhone"][0], out["armPhone"][1], s, self.lean, self.phone)
+        out["head"] = (hx + s * dx, hy + s * dy, s, self.lean + self.head, True)
+        return out
+
+
+def walk(_unused, start, end, a, b, s0=None, s1=None, cycle=16):
+    """Keyframes of a walk from body a's spot to (b.x, b.y) between two frames."""
+    s0 = a.s if s0 is None else s0
+    s1 = b.s if s1 is None else s1
+    keys = []
+    step = cycle // 4
+    swing = [(22, -16, 0), (0, 0, -5), (-22, 16, 0), (0, 0, -5)]
+    f, i = start, 0
+    while f < end:
+        t = (f - start) / (end - start)
+        leg, arm, bob = swing[i % 4]
+        keys.append((f, a.but(x=a.x + (b.x - a.x) * t, y=a.y + (b.y - a.y) * t,
+                              s=s0 + (s1 - s0) * t, legL=leg, legR=-leg, armL=arm,
+                              armR=-arm, bob=bob, legs=True, lean=3), "inOut"))
+        f += step
+        i += 1
+    return keys
+
+
+def parts_of(sex):
+    """The figure's parts from the character symbols, each as a group around its joint."""
+    chars = json.load(open(CHARACTERS))["symbols"]
+    rig = chars["InternMale" if sex == "M" else "InternFemale"]["children"]
+    by = {c["name"]: c for c in rig}
+
+    def group(name, children):
+        return {"type": "group", "name": name, "children": children}
+
+    def kids(part):
+        return json.loads(json.dumps(part["children"]))
+
+    torso = dict(by["torso"])
+    torso.pop("name")
+    torso["y"] = torso["y"] - HIP
+    shadow = dict(by["shadow"])
+    shadow.pop("name")
+    phone_arm = {"type": "svg", "x": -44, "y": -76, "width": 64, "height": 150,
+                 "file": "office/intern_%s_armPhone.svg" % sex.lower()}
+    return [group("shadow", [shadow]), group("legL", kids(by["legL"])),
+            group("legR", kids(by["legR"])), group("torso", [torso]),
+            group("armL", kids(by["armL"])), group("armR", kids(by["armR"])),
+            group("armPhone", [phone_arm]), group("head", kids(by["head"]))]
+
+
+def clip(sex, frames, keys):
+    """A pose clip symbol: the parts and their tracks, `frames` long, stopped on frame 1."""
+    keys = sorted(keys, key=lambda k: k[0])
+    merged = {}
+    for f, body, ease in keys:
+        merged[f] = (body, ease)
+    tracks = {}
+    for f in sorted(merged):
+        body, ease = merged[f]
+        for name, (x, y, s, rot, shown) in body.parts().items():
+            key = {"frame": f, "x": round(x, 1), "y": round(y, 1), "scale": round(s, 3),
+                   "rotation": round(rot, 1), "visible": shown}
+            if f != max(merged):
+                key["tween"] = True
+                key["ease"] = ease
+            tracks.setdefault(name, []).append(key)
+    return {"kind": "clip", "frames": frames, "stop": True, "children": parts_of(sex),
+            "tracks": tracks}
+
+
+# Level 1: the intern sits at the front-left desk (the phone on its right), the boss's
+# door is at the back right, the manager's desk and its visitor chair at the front right.
+SIT = Body(330, 604, legs=False, armL=-24, armR=18)
+STAND = SIT.but(y=580, armL=6, armR=-6)
+PAST_DESK = Body(600, 586, 0.61)
+AT_DOOR = Body(941, 462, 0.56)
+IN_DOOR = Body(936, 446, 0.55)
+BY_BOSS = Body(850, 432, 0.53)
+
+
+def talk(start, end, base):
+    """The head nods a little while the intern talks on the phone."""
+    keys, f, i = [], start, 0
+    while f < end:
+        keys.append((f, base.but(head=(3, -2)[i % 2]), "inOut"))
+        f += 8
+        i += 1
+    return keys
+
+
+def door_level1(sex, phone, up, open_, indexes, close, end):
+    on_phone = SIT.but(phone=True, head=4)
+    keys = [(1, SIT, "inOut"), (max(2, phone - 4), SIT.but(armR=-62, lean=4), "out"),
+            (phone, on_phone, "inOut")]
+    keys += talk(phone + 2, up - 6, on_phone)
+    keys += [(up - 4, SIT.but(armR=-62, lean=4), "inOut"),
+             (up, SIT.but(y=608, lean=6), "inOut"),       # a little dip before rising
+             (up + 6, STAND, "out")]
+    keys += walk(None, up + 8, up + 24, STAND.but(legs=True), PAST_DESK)
+    keys += walk(None, up + 24, open_, PAST_DESK, AT_DOOR)
+    keys += walk(None, open_, indexes, AT_DOOR, IN_DOOR)
+    keys += walk(None, indexes, close + 4, IN_DOOR, BY_BOSS)
+    keys += [(close + 4, BY_BOSS.but(lean=0), "out"),
+             (end - 6, BY_BOSS.but(head=-6, armL=4, armR=-4), "inOut"),
+             (end, BY_BOSS.but(head=-8, armL=4, armR=-4), "linear")]
+    # Legs hidden behind the desk until the intern has passed its right end.
+    keys = [(f, b.but(legs=False) if b.x < 545 else b, e) for f, b, e in keys]
+    return clip(sex, end, keys)
+
+
+def phone_level1(sex, end):
+    on_phone = SIT.but(phone=True, head=4)
+    keys = [(1, SIT.but(armR=-62, lean=4), "out"), (5, on_phone, "inOut")]
+    keys += talk(7, end - 2, on_phone)
+    keys += [(end, on_phone, "linear")]
+    return clip(sex, end, keys)
+
+
+def email_level1(sex, end):
+    keys = [(1, SIT, "inOut")]
+    for i, f in enumerate(range(3, end, 3)):
+        keys.append((f, SIT.but(armL=(-40, -30)[i % 2], armR=(26, 36)[i % 2], head=-6,
+                                lean=-3), "inOut"))
+    keys.append((end, SIT.but(armL=-40, armR=30, head=-6, lean=-3), "linear"))
+    return clip(sex, end, keys)
+
+
+def manager_level1(sex, forward, desks, front, end):
+    behind_chair = Body(758, 590, 0.6)
+    keys = [(1, SIT, "inOut"), (forward - 4, SIT.but(y=608, lean=6), "inOut"),
+            (forward, STAND, "out")]
+    keys += walk(None, forward + 2, desks, STAND.but(legs=True), Body(560, 640, 0.64))
+    keys += walk(None, desks, front - 2, Body(560, 640, 0.64), behind_chair)
+    keys += [(front - 2, behind_chair, "out"),
+             (end, behind_chair.but(head=5, armR=-20), "linear")]
+    keys = [(f, b.but(legs=False) if b.x < 545 else b, e) for f, b, e in keys]
+    return clip(sex, end, keys)
+
+
+def symbols():
+    return {
+        "playerDoorF_254": door_level1("F", 9, 43, 114, 125, 141, 161),
+        "playerDoorM_197": door_level1("M", 19, 61, 132, 143, 168, 178),
+        "playerPhoneF_245": phone_level1("F", 23),
+        "playerPhoneM_186": phone_level1("M", 44),
+        "playerEmailF_253": email_level1("F", 18),
+        "playerEmailM_253": email_level1("M", 18),
+        "playerManagerM_217": manager_level1("M", 10, 67, 105, 113),
+        "playerManagerF_217": manager_level1("F", 10, 67, 105, 113),
+    }
+
+
+if __name__ == "__main__":
+    doc = {"_note": "Written by scripts/make-poses; edit the script, not this file.",
+           "symbols": symbols()}
+    with open(OUT, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
