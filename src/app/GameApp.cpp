@@ -45,6 +45,9 @@ GameApp::~GameApp() {
     // The sound controller plays through this run's mixer, which goes with the run.
     Singleton::getInstance().soundControl.reset();
     SoundSystem::setFactory({});
+    // Every way out (the window closed, the back key twice, "SIM", a termination signal,
+    // which SDL turns into a quit) ends here: the database file is left whole, alone.
+    if (const auto& db = Singleton::getInstance().dbControl) db->shutdown();
 }
 
 bool GameApp::prepare(std::string& error) {

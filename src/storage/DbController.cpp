@@ -152,7 +152,20 @@ DbController::DbController(std::string dataDir, std::string installDir)
     : dataDir_(std::move(dataDir)), installDir_(std::move(installDir)),
       path_((fs::path(dataDir_) / kFileName).string()) {}
 
-DbController::~DbController() = default;
+DbController::~DbController() {
+    shutdown();
+}
+
+void DbController::shutdown() {
+    // The worker's connection goes first, so that the game's is the file's last one and
+    // its close copies what is left of the log back and removes it.
+    if (checkpointer_) checkpointer_->stop();
+    db_.closeAndCheckpoint();
+}
+
+bool DbController::waitForCheckpoints(std::chrono::milliseconds limit) {
+    return !checkpointer_ || checkpointer_->waitIdle(limit);
+}
 
 std::shared_ptr<DbController> DbController::create(const std::string& dataDir,
                                                    const std::string& installDir) {
@@ -167,6 +180,11 @@ std::shared_ptr<DbController> DbController::create(const std::string& dataDir,
                            : "I did not exist, now I am created");
     if (!exists && !dataDir.empty()) fs::create_directories(dataDir, ec);
 
+    controller->checkpointer_ = std::make_unique<WalCheckpointer>(controller->path_);
+    WalCheckpointer* checkpointer = controller->checkpointer_.get();
+    controller->db_.setCommitListener([checkpointer](int pages) {
+        if (pages > 0) checkpointer->request();
+    });
     if (controller->openFile()) controller->openSuccess();
     return controller;
 }

@@ -22,9 +22,11 @@
 #include "platform/db/DbRow.h"
 #include "platform/db/SqliteDatabase.h"
 #include "platform/db/Statement.h"
+#include "platform/db/WalCheckpointer.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +90,12 @@ public:
     void setSetting(const std::string& name, const nlohmann::json& value,
                     ResultCallback callback = {});
 
+    /// Closes the database for the end of the program: the log is moved back into the
+    /// file and removed, so the file alone holds everything. Later statements fail.
+    void shutdown();
+    /// Test support: waits until the log has been moved back as far as asked so far.
+    bool waitForCheckpoints(std::chrono::milliseconds limit);
+
     bool isOpen() const { return db_.isOpen(); }
     /// True when the last statement that failed did so because the file was locked.
     bool lastFailureWasBusy() const { return lastFailureBusy_; }
@@ -145,6 +153,8 @@ private:
     std::string installDir_;
     std::string path_;
     SqliteDatabase db_;
+    /// Moves the log back into the file off the frame thread, across reopenings.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     int transactionDepth_ = 0;
     /// The first download, kept alive while it runs (and until a retry replaces it).
     std::shared_ptr<FirstDownload> firstDownload_;

@@ -104,7 +104,25 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
     // large download, inside a frame); the log is kept instead and read at the next open,
     // while the engine's own checkpoints move it over in small steps as it grows.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The engine's own checkpoints would run inside a commit, on the frame: the hook
+    // takes their place and tells the owner, who moves the log back on a worker.
+    sqlite3_wal_hook(db_, &SqliteDatabase::onWalCommit, this);
     return true;
+}
+
+int SqliteDatabase::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* me = static_cast<SqliteDatabase*>(self);
+    if (me->commitListener_) me->commitListener_(pages);
+    return 0; // SQLITE_OK
+}
+
+void SqliteDatabase::setCommitListener(std::function<void(int walPages)> listener) {
+    commitListener_ = std::move(listener);
+}
+
+void SqliteDatabase::closeAndCheckpoint() {
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    close();
 }
 
 bool SqliteDatabase::writeProbe(std::string& error) {

@@ -13,6 +13,7 @@
 #include "platform/db/Statement.h"
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,13 @@ public:
     /// folder) is refused the same way. On failure returns false with a message in `error`.
     bool open(const std::string& path, bool create, std::string& error);
     /// Finalizes every cached statement and closes the connection; safe when closed.
+    /// The write-ahead log is left for the next open (no frame pays to copy it back).
     void close();
+    /// The same, but the log is copied back into the file and removed when this is the
+    /// file's last connection: the end of the program, when the file must stand alone.
+    void closeAndCheckpoint();
+    /// Called after each commit with the pages the log holds (on the committing thread).
+    void setCommitListener(std::function<void(int walPages)> listener);
     bool isOpen() const { return db_ != nullptr; }
 
     /// Runs one statement to completion with its values bound. On success fills `out`
@@ -78,7 +85,10 @@ private:
     /// Writes the file's header once (its own user version again): false when it cannot.
     bool writeProbe(std::string& error);
 
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
     sqlite3* db_ = nullptr;
+    std::function<void(int)> commitListener_;
     std::size_t capacity_;
     std::unordered_map<std::string, CachedStatement> cache_;
     std::list<std::string> lru_; ///< most recently used first
