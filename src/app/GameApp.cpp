@@ -45,8 +45,10 @@ GameApp::~GameApp() {
     // The sound controller plays through this run's mixer, which goes with the run.
     Singleton::getInstance().soundControl.reset();
     SoundSystem::setFactory({});
-    // Every way out (the window closed, the back key twice, "SIM", a termination signal,
-    // which SDL turns into a quit) ends here: the database file is left whole, alone.
+    // Every way out ends here, on the main thread: the window closed, the back key twice,
+    // "SIM", and SIGTERM or SIGINT, whose handler (SDL's, installed with its events) only
+    // sets a flag that the next event poll turns into a quit. The database file is left
+    // whole, alone.
     if (const auto& db = Singleton::getInstance().dbControl) db->shutdown();
 }
 

@@ -163,7 +163,8 @@ void GameDriver::frames(int count) {
 }
 
 void GameDriver::advance(int64_t ms) {
-    for (int64_t done = 0; done < ms; done += kFrameMs)
+    // A game that has ended (the window closed, a quit) gets no more frames.
+    for (int64_t done = 0; done < ms && app_.running(); done += kFrameMs)
         app_.frame(std::min(kFrameMs, ms - done));
 }
 

@@ -84,6 +84,7 @@ bool waitUntil(GameDriver& driver, const ScriptCall& call, std::string& error) {
         reason.clear();
         auto object = driver.find(path, reason);
         if (object && GameDriver::shown(*object)) return true;
+        if (!driver.app().running()) return true; // the game ended (a quit): no more frames
         if (waited >= call.number) break;
         if (driver.networkBusy()) {
             driver.waitForNetwork(5);
@@ -99,21 +100,25 @@ bool waitUntil(GameDriver& driver, const ScriptCall& call, std::string& error) {
 
 bool checkAnswer(ScriptCall& call, std::string& error) {
     if (call.words[0] == "right" || call.words[0] == "wrong") return true;
-    error = "\"tap-answer\" takes \"right\" or \"wrong\", not \"" + call.words[0] + "\"";
+    error = "the answer is \"right\" or \"wrong\", not \"" + call.words[0] + "\"";
     return false;
+}
+
+// The cases of the office level in play; nullptr (with the reason) when none is.
+QuestionController* levelCases(std::string& error) {
+    Engine* shell = Engine::currentInstance();
+    auto level =
+        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
+    QuestionController* cases = level ? level->questionController() : nullptr;
+    if (!cases) error = "no office level is in play";
+    return cases;
 }
 
 // Taps the right or the wrong choice of the open case: the accept screen's decision, or
 // an answer of the step on screen.
 bool tapAnswer(GameDriver& driver, const ScriptCall& call, std::string& error) {
-    Engine* shell = Engine::currentInstance();
-    auto level =
-        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
-    QuestionController* cases = level ? level->questionController() : nullptr;
-    if (!cases) {
-        error = "no office level is in play";
-        return false;
-    }
+    QuestionController* cases = levelCases(error);
+    if (!cases) return false;
     const bool right = call.words[0] == "right";
     auto target = cases->answerButton(right);
     if (!target) {
@@ -121,6 +126,32 @@ bool tapAnswer(GameDriver& driver, const ScriptCall& call, std::string& error) {
         return false;
     }
     return driver.tapObject(target, "the " + call.words[0] + " answer", error);
+}
+
+// Plays the open case to its end: "right" answers every screen right (the decision and
+// each step, however many it has), "wrong" takes the wrong decision.
+bool playCase(GameDriver& driver, const ScriptCall& call, std::string& error) {
+    constexpr int kMostScreens = 20; // a decision and its steps; no case has more
+    QuestionController* cases = levelCases(error);
+    if (!cases) return false;
+    if (!cases->caseScreenOpen()) {
+        error = "no case is open";
+        return false;
+    }
+    for (int screens = 0; screens < kMostScreens; ++screens) {
+        if (!tapAnswer(driver, call, error)) return false;
+        // The next step, or the end of the case, comes after the answer's feedback.
+        driver.advance(500);
+        for (int64_t waited = 0; waited < 3000; waited += 100) {
+            if (!driver.app().running()) return true; // the game ended meanwhile
+            cases = levelCases(error);
+            if (!cases || !cases->caseScreenOpen()) return true;
+            if (cases->answerButton(true)) break;
+            driver.advance(100);
+        }
+    }
+    error = "the case did not end after " + std::to_string(kMostScreens) + " answers";
+    return false;
 }
 
 bool expectAbsent(GameDriver& driver, const ScriptCall& call, std::string& error) {
@@ -248,6 +279,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
              return true;
          }},
         {"tap-answer", 1, Text::None, "right|wrong", checkAnswer, tapAnswer},
+        {"play-case", 1, Text::None, "right|wrong", checkAnswer, playCase},
         {"wait-until", 2, Text::None, "PATH MS", checkWaitUntil, waitUntil},
         {"wait-net", 0, Text::None, "", nullptr,
          [](GameDriver& d, const ScriptCall&, std::string& e) {

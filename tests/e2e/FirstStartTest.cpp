@@ -6,10 +6,11 @@
 
 #include "platform/display/TextField.h"
 #include "storage/DbController.h"
+#include "support/DatabaseFile.h"
 #include "sync/SyncTestSupport.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -185,30 +186,15 @@ TEST(FirstStartTest, AnErrorPageForTheCategoriesOffersTheRetry) {
     EXPECT_EQ(countRows(h, "CATEGORY"), 1);
 }
 
-/// The rows of a table in a copy of the database file alone, without its log (-1 when
-/// the copy has no such table): what someone copying the one file would keep.
-int64_t rowsInTheFileAlone(GameHarness& h, const std::string& table) {
-    const auto copy = h.dataDir().parent_path() / "copy.db";
-    std::filesystem::copy_file(h.dataDir() / DbController::kFileName, copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    sqlite3* db = nullptr;
-    int64_t rows = -1;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        const std::string sql = "SELECT COUNT(*) FROM " + table;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            rows = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close_v2(db);
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(copy.string() + suffix);
-    return rows;
+/// The rows of a table in a copy of the database file alone, without its log: what
+/// someone copying the one file would keep.
+std::string rowsInTheFileAlone(GameHarness& h, const std::string& table) {
+    return queryFileAlone(h.dataDir() / DbController::kFileName, "SELECT COUNT(*) FROM " + table);
 }
 
 // The log of the database is moved back into the file while the game runs, off the
-// frame thread, and at the end of the run nothing is left beside the file.
+// frame thread; when the player closes the window the run ends with nothing left
+// beside the file.
 TEST(FirstStartTest, TheDatabaseFileAloneHoldsTheDataWhileTheGameRunsAndAfterItEnds) {
     GameHarness h;
     ASSERT_TRUE(reachLogin(h));
@@ -216,16 +202,20 @@ TEST(FirstStartTest, TheDatabaseFileAloneHoldsTheDataWhileTheGameRunsAndAfterItE
     ASSERT_GT(roots, 0);
     h.frames(2);
     ASSERT_TRUE(h.state().dbControl->waitForCheckpoints(std::chrono::seconds(20)));
-    EXPECT_EQ(rowsInTheFileAlone(h, "QUESTION_ROOT"), roots) << "while the game runs";
+    EXPECT_EQ(rowsInTheFileAlone(h, "QUESTION_ROOT"), std::to_string(roots))
+        << "while the game runs";
 
     ASSERT_TRUE(universityLogin(h, kRegNum, kPassword) || menuShown(h));
     const int64_t players = countRows(h, "PLAYER");
+    SDL_Event close{};
+    close.type = SDL_QUIT; // what the window's close button sends
+    ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
+    h.frames(1);
+    EXPECT_FALSE(h.app().running()) << "closing the window did not end the run";
     h.restart(); // the run ends; the next one has not opened the file yet
-    const auto log = h.dataDir() / (std::string(DbController::kFileName) + "-wal");
-    EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log) == 0)
-        << "a log is left beside the file";
-    EXPECT_EQ(rowsInTheFileAlone(h, "PLAYER"), players) << "after the end";
-    EXPECT_EQ(rowsInTheFileAlone(h, "QUESTION_ROOT"), roots);
+    EXPECT_TRUE(noLogBeside(h.dataDir() / DbController::kFileName)) << "a log is left";
+    EXPECT_EQ(rowsInTheFileAlone(h, "PLAYER"), std::to_string(players)) << "after the end";
+    EXPECT_EQ(rowsInTheFileAlone(h, "QUESTION_ROOT"), std::to_string(roots));
 }
 
 TEST(FirstStartTest, AFileThatIsNotADatabaseIsReportedAndLeftUntouched) {

@@ -2,8 +2,10 @@
 // started here: a script that plays the first start and a university login passes
 // (exit 0); a failing line stops the script with exit 1 and names the line.
 
+#include "PlaySessionScript.h"
 #include "ReferenceServer.h"
 #include "support/ProgramRun.h"
+#include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,53 +23,8 @@ namespace fs = std::filesystem;
 
 using RunResult = ProgramResult;
 
-// The script lines from a fresh start through the university login, a new game with a
-// male intern and the category to level 1 on screen.
-const std::string kToLevelOne = "wait 6000\n"
-                                "wait-net\n"
-                                "wait 3000\n"
-                                "wait-net\n"
-                                "wait-until LoginScreen/btnLogin 5000\n"
-                                "tap LoginScreen/btnLogin\n"
-                                "type LoginBox/inputName 201400123\n"
-                                "type LoginBox/inputPassword direito2014\n"
-                                "tap LoginBox/btnLogin\n"
-                                "wait-net\n"
-                                "wait-until InitialScreen/btNewGame 20000\n"
-                                "wait-net\n"
-                                "wait 1000\n"
-                                "wait-net\n"
-                                "tap InitialScreen/btNewGame\n"
-                                "wait-net\n"
-                                "wait-until InitialScreen/popUpN/btAccept 5000\n"
-                                "tap InitialScreen/popUpN/btAccept\n"
-                                "wait-net\n"
-                                "wait-until ChooseCharScreen/btMale 10000\n"
-                                "tap ChooseCharScreen/btMale\n"
-                                "wait-net\n"
-                                "wait-until CategoryScreen/categoryContainer 20000\n"
-                                "tap CategoryScreen/categoryContainer\n"
-                                "wait-until GameLvl1Screen 5000\n";
-
-class ScriptTest : public ProgramTest {
+class ScriptTest : public ServerProgramTest {
 protected:
-    void TearDown() override {
-        if (server_) server_->stop();
-        ProgramTest::TearDown();
-    }
-
-    std::string startServer() {
-        server::ReferenceServerConfig config;
-        config.port = 0;
-        config.dataDir = root_ / "server";
-        config.passwordStrength = server::PasswordHasher::Strength::fastest();
-        config.logRequests = false;
-        config.log = [](const std::string&) {};
-        server_ = std::make_unique<server::ReferenceServer>(config);
-        server_->start();
-        return server_->baseUrl();
-    }
-
     RunResult runScript(const std::string& script, const std::string& serverUrl) {
         const fs::path file = root_ / "script.txt";
         std::ofstream(file) << script;
@@ -77,11 +34,9 @@ protected:
 
     /// Plays the lines after those that reach level 1; the whole script must pass.
     void playFromLevelOne(const std::string& lines) {
-        const RunResult result = runScript(kToLevelOne + lines, startServer());
+        const RunResult result = runScript(levelOneScript() + lines, startServer());
         EXPECT_EQ(result.exitCode, 0) << result.output;
     }
-
-    std::unique_ptr<server::ReferenceServer> server_;
 };
 
 TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
@@ -216,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 2: expect-visible pormelLogo/updatePopup/btRetry", "is hidden"},
         FailingScript{
             "NeverShown", "wait-until pormelLogo/updatePopup/btRetry 800\ndump-state {after}\n",
-            "line 1: wait-until pormelLogo/updatePopup/btRetry 800", "is not shown after 800 ms"}),
+            "line 1: wait-until pormelLogo/updatePopup/btRetry 800", "is not shown after 800 ms"},
+        FailingScript{"PlayCaseOutsideALevel", "wait 100\nplay-case right\ndump-state {after}\n",
+                      "line 2: play-case right", "no office level is in play"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A script is read whole before the game starts: a malformed line anywhere refuses it

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -225,6 +226,21 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+/// Leaves a log beside the file that holds the last write, as a run that ends without
+/// its close (a kill, a power cut) does.
+void leaveALogBeside(const std::string& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE APP_SETTINGS SET VALUE = 'false' "
+                           "WHERE NAME = 'FIRST_QUESTION_UPDATE'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 class DbControllerReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(DbControllerReadOnlyTest, IsReportedToThePlayerInsteadOfFailingEveryWrite) {
@@ -233,8 +249,9 @@ TEST_P(DbControllerReadOnlyTest, IsReportedToThePlayerInsteadOfFailingEveryWrite
         []() -> std::shared_ptr<FirstDownload> { return nullptr; });
     t.open();
     t.db().setSetting("FIRST_QUESTION_UPDATE", false);
-    Singleton::getInstance().dbControl.reset();
+    t.db().shutdown(); // the last run's end: the file stands alone, nothing is mapped
     const std::string file = t.dir().databaseFile().string();
+    leaveALogBeside(file);
     ASSERT_TRUE(std::filesystem::exists(file + "-wal")) << "the log of the last run is there";
     std::vector<std::unique_ptr<ReadOnly>> readOnly;
     for (const std::string& name : {file, file + "-wal", file + "-shm"})

@@ -1,0 +1,29 @@
+#pragma once
+// The reference server as the tests of the built program start it: on a free port, with
+// the sample content (and generated cases when asked), the fastest password hashing and
+// no log.
+
+#include "ReferenceServer.h"
+#include "support/ProgramRun.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tribolan::testing {
+
+/// A started server keeping its data in `dataDir`.
+std::unique_ptr<server::ReferenceServer> startTestServer(const std::filesystem::path& dataDir,
+                                                         int generatedCases = 0);
+
+/// A test of the built program against a server of its own, stopped at the end.
+class ServerProgramTest : public ProgramTest {
+protected:
+    void TearDown() override;
+    /// Starts the server in root_/server; its base address.
+    std::string startServer(int generatedCases = 0);
+
+    std::unique_ptr<server::ReferenceServer> server_;
+};
+
+} // namespace tribolan::testing
