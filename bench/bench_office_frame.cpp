@@ -2,12 +2,19 @@
 // stage, as the headless build draws it):
 //   Busy   the busiest office: a call on all four channels with their clocks counting,
 //          the score panel's pulse and the ranking box's highlight playing, the manager
-//          at work; drawn as the window does (only what changed: `Changes`) and drawn
-//          again whole (`Whole`), the worst a frame can cost;
+//          at work, the intern's walking sequence under way (the door on levels 1-2,
+//          the manager's call and a colleague's walk to the boss on level 3, started
+//          again at each end) and the second intern of level 2 at her own animations; drawn as the
+//          window does (only what changed: `Changes`) and drawn again whole (`Whole`), the worst a
+//          frame can cost;
 //   Idle   the office waiting for a call: nothing changes, nothing is drawn.
 
 #include "app/GameApp.h"
+#include "core/Constants.h"
+#include "core/Singleton.h"
 #include "game/CountdownClock.h"
+#include "game/GameLvl3Screen.h"
+#include "game/PlayerController.h"
 #include "platform/display/Stage.h"
 #include "platform/files/AppFolders.h"
 #include "platform/log/TraceLog.h"
@@ -33,9 +40,13 @@ using bench::headlessOptions;
 struct BusyOffice {
     std::array<std::shared_ptr<CountdownClock>, 4> clocks{};
     std::shared_ptr<Clip> scorePanel, rankingBox, manager;
+    std::shared_ptr<LevelScreen> level;
+    std::unique_ptr<PlayerController> intern;
+    int channel = Constants::DOOR;
     int frame = 0;
 
-    explicit BusyOffice(Container& screen, Scheduler& scheduler) {
+    BusyOffice(Container& screen, const GameServices& services, int levelNumber) {
+        Scheduler& scheduler = *services.scheduler;
         const std::array<const char*, 4> calls = {"doorCall", "emailCall", "phoneCall",
                                                   "managerCall"};
         for (size_t c = 0; c < calls.size(); ++c) {
@@ -49,6 +60,22 @@ struct BusyOffice {
         rankingBox = screen.child<Clip>("rankingBox");
         if (auto desk = screen.child<Container>("mesa_gerente"))
             manager = desk->child<Clip>("gerente");
+        startIntern(screen, services, levelNumber);
+    }
+
+    void startIntern(Container& screen, const GameServices& services, int levelNumber) {
+        level = std::dynamic_pointer_cast<LevelScreen>(screen.shared_from_this());
+        auto character = screen.child<Clip>("playerM");
+        if (!level || !character || !services.random) return;
+        Singleton::getInstance().currLvl = levelNumber;
+        character->alpha = 1;
+        if (auto* level3 = dynamic_cast<GameLvl3Screen*>(level.get())) {
+            level3->useRandom(services.random);
+            channel = Constants::MANAGER;
+        }
+        level->startOfficeTime(*services.scheduler, *services.random);
+        intern = std::make_unique<PlayerController>(*services.scheduler, *level, character,
+                                                    levelNumber == 3);
     }
 
     /// Restarts whatever has come to rest, as a lively office would.
@@ -61,13 +88,18 @@ struct BusyOffice {
             if (rankingBox) rankingBox->gotoAndPlay(2);
         }
         if (manager) manager->play();
+        if (intern && !intern->animating()) {
+            intern->reset();
+            level->randomizeAnimation();
+            intern->startAnim(channel);
+        }
         ++frame;
     }
 };
 
 enum class Mode { BusyChanges, BusyWhole, Idle };
 
-void OfficeFrame(benchmark::State& state, const char* screenName, Mode mode) {
+void OfficeFrame(benchmark::State& state, const char* screenName, int levelNumber, Mode mode) {
     TraceLog::setQuiet(true);
     const auto data = std::filesystem::temp_directory_path() / "tribolan-bench-office";
     std::filesystem::remove_all(data);
@@ -80,7 +112,7 @@ void OfficeFrame(benchmark::State& state, const char* screenName, Mode mode) {
     }
     auto screen =
         std::dynamic_pointer_cast<Container>(app.stage().getChildAt(app.stage().numChildren() - 1));
-    BusyOffice busy(*screen, app.scheduler());
+    BusyOffice busy(*screen, app.services(), levelNumber);
     SdlRenderer& renderer = *app.window().renderer();
     for (int i = 0; i < 3; ++i) { // past the first frames, whose pictures are rasterised once
         app.frame(33);
@@ -103,15 +135,16 @@ void OfficeFrame(benchmark::State& state, const char* screenName, Mode mode) {
 
 } // namespace
 
-#define OFFICE(name)                                                                               \
-    BENCHMARK_CAPTURE(OfficeFrame, name##_Busy, #name, Mode::BusyChanges)                          \
+#define OFFICE(name, level)                                                                        \
+    BENCHMARK_CAPTURE(OfficeFrame, name##_Busy, #name, level, Mode::BusyChanges)                   \
         ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK_CAPTURE(OfficeFrame, name##_BusyWhole, #name, Mode::BusyWhole)                       \
+    BENCHMARK_CAPTURE(OfficeFrame, name##_BusyWhole, #name, level, Mode::BusyWhole)                \
         ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK_CAPTURE(OfficeFrame, name##_Idle, #name, Mode::Idle)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(OfficeFrame, name##_Idle, #name, level, Mode::Idle)                          \
+        ->Unit(benchmark::kMillisecond)
 
-OFFICE(GameLvl1Screen);
-OFFICE(GameLvl2Screen);
-OFFICE(GameLvl3Screen);
+OFFICE(GameLvl1Screen, 1);
+OFFICE(GameLvl2Screen, 2);
+OFFICE(GameLvl3Screen, 3);
 
 BENCHMARK_MAIN();
