@@ -18,6 +18,7 @@
 #include "screens/CategoryController.h"
 #include "screens/ChooseCharController.h"
 #include "screens/InstructionController.h"
+#include "screens/MenuOfficeClasses.h"
 #include "screens/SplashScreen.h"
 #include "storage/DbController.h"
 #include "sync/InitialController.h"
@@ -30,6 +31,7 @@ namespace tribolan {
 
 void GameWiring::install(GameApp& app) {
     SplashScreen::registerClasses(&app.scheduler());
+    MenuOfficeClasses::registerClasses(app.clock(), app.scheduler(), *app.services().random);
     DynamicButton::registerClasses();
     GameClasses::registerClasses();
     LevelScreenClasses::registerClasses();

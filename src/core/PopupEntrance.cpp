@@ -31,8 +31,8 @@ void PopupEntrance::apply(DisplayObject& card, DisplayObject* dimmer, const Rest
     // The centre stays where it rests while the card grows.
     card.x = rest.x + rest.centre.x * rest.scaleX * (1 - s);
     card.y = rest.y + rest.centre.y * rest.scaleY * (1 - s);
-    // Half seen at once, so the card is never a tap target the player cannot see.
-    card.alpha = rest.alpha * (0.5f + 0.5f * progress);
+    // Well seen at once: the card takes taps from its first frame.
+    card.alpha = rest.alpha * (kStartAlpha + (1 - kStartAlpha) * progress);
     if (dimmer) dimmer->alpha = rest.dimmerAlpha * progress;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // PopupEntrance: how a pop-up or dialog arrives. Its card grows about its own centre
-// from 90 % to its full size with an ease-out, from half to fully opaque, and the veil
+// from 90 % to its full size with an ease-out, turning fully opaque, and the veil
 // behind it darkens with it. The card takes taps from the first frame: the motion
 // never holds the player up. Playing again first puts the card back to its rest; so
 // does finish(). Without a scheduler the card simply appears.
@@ -16,6 +16,7 @@ class PopupEntrance {
 public:
     static constexpr int64_t kDurationMs = 200;
     static constexpr float kStartScale = 0.9f;
+    static constexpr float kStartAlpha = 0.65f;
 
     /// The card's size at a progress of the entrance (0 at the start, 1 at the end).
     static constexpr float scaleAt(float progress) {
