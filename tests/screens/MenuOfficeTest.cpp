@@ -6,6 +6,7 @@
 #include "core/PopupEntrance.h"
 #include "core/Popups.h"
 #include "core/ScreenFade.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/sdl/FontLibrary.h"
@@ -17,6 +18,7 @@
 #include "screens/MenuOfficeClasses.h"
 #include "screens/MenuWallClock.h"
 #include "screens/PassingColleague.h"
+#include "screens/PormelLogo.h"
 #include "screens/SplashScreen.h"
 #include "screens/WallClockHands.h"
 #include "storage/DbController.h"
@@ -170,8 +172,8 @@ TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
     EXPECT_FALSE(colleague->visible);
 }
 
+// Drawn always, so that the pictures are known to draw; kept only to be looked at.
 TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
-    if (!std::getenv("TRIBOLAN_PREVIEW_DIR")) GTEST_SKIP() << "only to look at";
     auto host = std::make_shared<Container>();
     stage->addChild(host);
     host->addChild(layouts.create("InitialScreen"));
@@ -202,6 +204,9 @@ TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
         DbController::sendProgress(percent);
         frame(300);
         look("splash-" + std::to_string(percent));
+        auto fill = std::dynamic_pointer_cast<Shape>(logo->findDescendant("fill"));
+        ASSERT_TRUE(fill);
+        EXPECT_FLOAT_EQ(fill->shapeWidth, PormelLogo::barFillWidth(percent, 440, 20));
     }
     DbController::resetClassStateForTests();
 }
