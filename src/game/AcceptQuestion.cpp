@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/Singleton.h"
 #include "game/CasePicture.h"
+#include "game/LibraryController.h"
 #include "game/PlayerController.h"
 #include "game/PointController.h"
 #include "game/QuestionAcptWrap.h"
@@ -36,6 +37,7 @@ void AcceptQuestion::onQuestionReady() {
     acpQuestion_->x = QuestionController::QUESTION_BOX_X;
     acpQuestion_->y = QuestionController::QUESTION_BOX_Y;
     owner_.screen().addChild(acpQuestion_);
+    if (owner_.state().hasLibrary()) owner_.libraryController().showLibraryButton();
     owner_.queueController().buildBtsAddQueue();
 }
 
@@ -121,6 +123,7 @@ void AcceptQuestion::disposeAcceptQ(bool full) {
         owner_.screen().dispatchEvent(Constants::END_QUESTION_SCREEN);
         owner_.playerCtrl().reset();
         skip_.reset();
+        owner_.libraryController().disposeLibrary();
     }
     if (acpQuestion_) acpQuestion_->removeFromParent();
     owner_.queueController().removeBtsQueue();

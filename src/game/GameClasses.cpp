@@ -4,7 +4,11 @@
 #include "game/AcceptQuestionScreen.h"
 #include "game/AnswerBox.h"
 #include "game/CountdownClock.h"
+#include "game/ExpandedPanel.h"
 #include "game/FeedBackTextScreen.h"
+#include "game/LibraryPanel.h"
+#include "game/LibraryTextWrapper.h"
+#include "game/LibraryTitle.h"
 #include "game/NumCases.h"
 #include "game/PopUpLevelUpScreen.h"
 #include "game/ProgressBar.h"
@@ -14,6 +18,7 @@
 #include "game/QueueItem.h"
 #include "game/QueueScreen.h"
 #include "game/ScorePanel.h"
+#include "game/TXTBox.h"
 #include "platform/layout/ClassRegistry.h"
 
 namespace tribolan {
@@ -34,6 +39,11 @@ void GameClasses::registerClasses() {
     ClassRegistry::add<AnswerBox>("answerBox");
     ClassRegistry::add<QueueItem>("QueueItem");
     ClassRegistry::add<QueueScreen>("QueueScreen");
+    ClassRegistry::add<LibraryPanel>("LibraryPanel");
+    ClassRegistry::add<ExpandedPanel>("ExpandedPanel");
+    ClassRegistry::add<LibraryTitle>("LibraryTitle");
+    ClassRegistry::add<TXTBox>("TXTBox");
+    ClassRegistry::add<LibraryTextWrapper>("LibraryTextWrapper");
     // The case screens' dialog buttons share the dialog button's behaviour.
     for (const char* name : {"CaseYES", "CaseNO", "CaseSkip"})
         ClassRegistry::add<DynamicButton>(name);

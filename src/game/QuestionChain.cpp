@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "game/AcceptQuestion.h"
 #include "game/CasePicture.h"
+#include "game/LibraryController.h"
 #include "game/PlayerController.h"
 #include "game/PointController.h"
 #include "game/QuestionAcptWrap.h"
@@ -65,6 +66,7 @@ void QuestionChain::setupQuestion() {
     question_->x = QuestionController::QUESTION_BOX_X;
     question_->y = QuestionController::QUESTION_BOX_Y;
     owner_.screen().addChild(question_);
+    owner_.libraryController().moveLibraryToFront();
     owner_.queueController().buildBtsAddQueue();
 }
 
@@ -185,6 +187,7 @@ void QuestionChain::disposeQuestion() {
     if (question_) question_->removeFromParent();
     question_.reset();
     content_.reset();
+    owner_.libraryController().disposeLibrary();
     owner_.screen().dispatchEvent(Constants::END_QUESTION_SCREEN);
 }
 

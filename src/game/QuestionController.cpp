@@ -5,6 +5,7 @@
 #include "game/AcceptQuestion.h"
 #include "game/CaseArrival.h"
 #include "game/ChannelTable.h"
+#include "game/LibraryController.h"
 #include "game/NumCases.h"
 #include "game/PlayerController.h"
 #include "game/PointController.h"
@@ -24,8 +25,6 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
     : services_(services), screen_(std::move(screen)), isLastLvl_(isLastLvl) {
     questionHasFocus = false;
     placeFeedbackButton();
-    // The reference library comes with a later version: its button stays out of play.
-    if (auto library = screen_->getChildByName("showLibrary")) library->visible = false;
     arrival_ = std::make_unique<CaseArrival>(*services_.scheduler, *screen_, *this, isLastLvl_);
     arrival_->start();
     queueController_ = std::make_unique<QueueController>(*this, queueSlots);
@@ -40,6 +39,7 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
                                                      std::move(character), isLastLvl_);
     accept_ = std::make_unique<AcceptQuestion>(*this);
     chain_ = std::make_unique<QuestionChain>(*this);
+    libraryController_ = std::make_unique<LibraryController>(services_, *screen_);
 }
 
 QuestionController::~QuestionController() {
@@ -210,6 +210,7 @@ void QuestionController::dispose() {
     pointControl_->dispose();
     accept_->dispose();
     chain_->dispose();
+    libraryController_->dispose();
     arrival_->dispose();
     for (int c = 0; c < ChannelTable::count; ++c)
         screen_->dispatchEvent(ChannelTable::of(c).stopSound);

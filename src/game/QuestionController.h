@@ -8,6 +8,7 @@
 //   AcceptQuestion  the client's report and the decision on it
 //   QuestionChain   the steps, the report review and the wrong answers' feedback
 //   PointController points, the score displays and the level-up offer
+//   LibraryController the case's reference material: its button, panel, lists and texts
 // A tapped call pauses the channels, plays the intern's reaction and then opens the
 // case: the daily limit (CLOSING_TIME), the count of the day, and a root question drawn
 // from the channel's pool (GAME_OVER when none is left).
@@ -34,6 +35,7 @@ class QuestionSelection;
 class AcceptQuestion;
 class QuestionChain;
 class PointController;
+class LibraryController;
 
 class QuestionController : public EventDispatcher {
 public:
@@ -105,6 +107,7 @@ public:
     AcceptQuestion& accept() const { return *accept_; }
     QuestionChain& chain() const { return *chain_; }
     PointController& pointControl() const { return *pointControl_; }
+    LibraryController& libraryController() const { return *libraryController_; }
 
 private:
     void placeFeedbackButton();
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<QuestionSelection> selection_;
     std::unique_ptr<AcceptQuestion> accept_;
     std::unique_ptr<QuestionChain> chain_;
+    std::unique_ptr<LibraryController> libraryController_;
     ListenerHandle showQuestion_;
     ListenerHandle rootReady_;
     Subscriptions points_;

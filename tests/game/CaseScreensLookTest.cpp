@@ -8,19 +8,13 @@
 #include "game/AnswerBox.h"
 #include "game/GameClasses.h"
 #include "game/LevelScreenClasses.h"
+#include "game/LookPreview.h"
 #include "game/OfficeFixture.h"
 #include "game/QuestionScreen.h"
 #include "game/QuestionWrap.h"
 #include "game/QueueController.h"
 #include "platform/display/ScrollPane.h"
 #include "platform/layout/InstancePath.h"
-#include "platform/sdl/FontLibrary.h"
-#include "platform/sdl/Screenshot.h"
-#include "platform/sdl/SdlTextMeasurer.h"
-#include "platform/text/TextMeasurer.h"
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace tribolan::test {
 namespace {
@@ -44,26 +38,14 @@ class CaseScreensLookTest : public OfficeFixture {
 protected:
     void SetUp() override {
         LevelScreenClasses::registerClasses();
-        fonts_ = std::make_shared<FontLibrary>();
-        fontsReady_ = SdlTextMeasurer::installFor(fonts_);
         officeScreen_ = layouts.createAs<LevelScreen>("GameLvl1Screen");
         ASSERT_TRUE(officeScreen_);
         stage->addChild(officeScreen_);
         auto intern = officeScreen_->child<Clip>("playerM");
         office_ = std::make_shared<QuestionController>(services, officeScreen_, 4, intern, false);
     }
-    void TearDown() override {
-        office_->dispose();
-        TextMeasurer::install(nullptr);
-    }
-    void look(const std::string& name) {
-        const char* dir = std::getenv("TRIBOLAN_PREVIEW_DIR");
-        const std::string path =
-            dir ? std::string(dir) + "/" + name + ".png"
-                : (std::filesystem::temp_directory_path() / "preview.png").string();
-        std::string error;
-        EXPECT_TRUE(Screenshot::save(*stage, fonts_, path, 0xFFFFFF, &error)) << error;
-    }
+    void TearDown() override { office_->dispose(); }
+    void look(const std::string& name) { preview_.save(*stage, name); }
     void setStep(size_t answers) {
         Singleton& s = Singleton::getInstance();
         s.proposition = "Fundamento do recurso";
@@ -75,8 +57,7 @@ protected:
         s.rightAnswer = 0;
         s.nextStepQIds = Singleton::kNoNextStep;
     }
-    std::shared_ptr<FontLibrary> fonts_;
-    bool fontsReady_ = false;
+    LookPreview preview_;
     LevelScreenPtr officeScreen_;
     std::shared_ptr<QuestionController> office_;
 };

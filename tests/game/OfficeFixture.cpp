@@ -39,6 +39,7 @@ const char* kFixture = R"({"symbols": {
       {"name": "scoreCases", "symbol": "NumCases", "x": 20, "y": 120},
       {"name": "btBack", "type": "rect", "x": 20, "y": 640, "width": 120, "height": 60},
       {"name": "feedBackButton", "type": "rect", "x": 40, "y": 560, "width": 200, "height": 60},
+      {"name": "showLibrary", "symbol": "BtShowLibrary", "x": 1110, "y": 170, "visible": false},
       {"name": "playerM", "symbol": "FixtureCharacter", "x": 200, "y": 450}]}
 }})";
 

@@ -2,7 +2,8 @@
 // OfficeFixture: a level of the office without the rest of the game: a test database,
 // the virtual clock and a scheduler on it, a stage, the game's layouts plus a small
 // fixture level screen (sensors, call indicators with clocks, the boss clip, the
-// feedback button and the queue strip), and a question controller built on them.
+// feedback button, the library button and the queue strip), and a question controller
+// built on them.
 
 #include "core/Constants.h"
 #include "core/GameServices.h"

@@ -1,0 +1,46 @@
+#include "game/ExpandedPanel.h"
+
+#include "game/LayoutPlacement.h"
+#include "platform/layout/InstancePath.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/layout/LayoutRequirements.h"
+
+namespace tribolan {
+
+static const bool declared = LayoutRequirements::declare(
+    "ExpandedPanel", {"btClose", "questionAcptConteiner/spane", "kindTitle"});
+
+void ExpandedPanel::onLayoutBuilt() {
+    close_ = std::dynamic_pointer_cast<Button>(findDescendant("btClose"));
+    pane_ = std::dynamic_pointer_cast<ScrollPane>(
+        InstancePath::find(shared_from_this(), "questionAcptConteiner/spane"));
+    heading_ = std::dynamic_pointer_cast<TextField>(findDescendant("kindTitle"));
+}
+
+void ExpandedPanel::setHeading(const std::string& text) {
+    if (heading_) heading_->setText(text);
+}
+
+std::vector<LibraryTitlePtr> ExpandedPanel::showTitles(const LayoutLibrary& layouts,
+                                                       const std::vector<LibraryItem>& entries) {
+    std::vector<LibraryTitlePtr> rows;
+    auto list = std::make_shared<Container>();
+    list->name = "titles";
+    float top = 0;
+    for (const LibraryItem& entry : entries) {
+        auto row = layouts.createAs<LibraryTitle>("LibraryTitle");
+        if (!row) break;
+        row->setTitle(entry.title);
+        list->addChild(row);
+        LayoutPlacement::placeTop(row, top);
+        top = LayoutPlacement::bottomOf(row) + kRowGap;
+        rows.push_back(row);
+    }
+    if (pane_) {
+        pane_->setContent(list);
+        pane_->refresh();
+    }
+    return rows;
+}
+
+} // namespace tribolan

@@ -1,0 +1,39 @@
+#pragma once
+// ExpandedPanel: the list of one kind's titles, beside the library panel: the heading
+// `kindTitle`, the close button `btClose` and the rows (LibraryTitle) in the scroll pane
+// `questionAcptConteiner.spane`. The rows stack from the top, 10 units apart; when they
+// fit, the pane scrolls nothing and swallows the wheel.
+
+#include "core/LibraryItem.h"
+#include "game/LibraryTitle.h"
+#include "platform/display/Button.h"
+#include "platform/display/ScrollPane.h"
+#include "platform/layout/LayoutAware.h"
+
+#include <vector>
+
+namespace tribolan {
+
+class LayoutLibrary;
+
+class ExpandedPanel : public Container, public LayoutAware {
+public:
+    static constexpr float kRowGap = 10;
+
+    void onLayoutBuilt() override;
+    /// Builds one row per entry, in order, into the pane; returns them in that order.
+    std::vector<LibraryTitlePtr> showTitles(const LayoutLibrary& layouts,
+                                            const std::vector<LibraryItem>& entries);
+    void setHeading(const std::string& text);
+    const ButtonPtr& btClose() const { return close_; }
+    const ScrollPanePtr& pane() const { return pane_; }
+
+private:
+    ButtonPtr close_;
+    ScrollPanePtr pane_;
+    TextFieldPtr heading_;
+};
+
+using ExpandedPanelPtr = std::shared_ptr<ExpandedPanel>;
+
+} // namespace tribolan
