@@ -30,6 +30,7 @@ std::vector<LibraryTitlePtr> ExpandedPanel::showTitles(const LayoutLibrary& layo
     for (const LibraryItem& entry : entries) {
         auto row = layouts.createAs<LibraryTitle>("LibraryTitle");
         if (!row) break;
+        row->name = "entry" + std::to_string(rows.size() + 1); // entry1, entry2, ... for scripts
         row->setTitle(entry.title);
         list->addChild(row);
         LayoutPlacement::placeTop(row, top);

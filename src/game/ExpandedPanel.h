@@ -21,7 +21,8 @@ public:
     static constexpr float kRowGap = 10;
 
     void onLayoutBuilt() override;
-    /// Builds one row per entry, in order, into the pane; returns them in that order.
+    /// Builds one row per entry, in order, into the pane (named entry1, entry2, ...);
+    /// returns them in that order.
     std::vector<LibraryTitlePtr> showTitles(const LayoutLibrary& layouts,
                                             const std::vector<LibraryItem>& entries);
     void setHeading(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "PlaySessionScript.h"
 #include "ReferenceServer.h"
+#include "ServerOptions.h"
 #include "support/ProgramRun.h"
 #include "support/TestServer.h"
 
@@ -33,10 +34,61 @@ protected:
     }
 
     /// Plays the lines after those that reach level 1; the whole script must pass.
-    void playFromLevelOne(const std::string& lines) {
-        const RunResult result = runScript(levelOneScript() + lines, startServer());
+    void playFromLevelOne(const std::string& lines, const fs::path& contentDir = {}) {
+        const RunResult result = runScript(levelOneScript() + lines, startServer(0, contentDir));
         EXPECT_EQ(result.exitCode, 0) << result.output;
     }
+
+    /// A content folder of one category whose every case carries this reference text, with
+    /// the sample content's accounts and settings.
+    fs::path contentWithLibraryText(const std::string& text) {
+        const fs::path dir = root_ / "content";
+        const fs::path sample = server::ServerOptions::defaultContentDir();
+        fs::create_directories(dir / "cases");
+        fs::create_directories(dir / "docs");
+        fs::create_directories(dir / "images");
+        for (const char* file : {"accounts.json", "settings.json"})
+            fs::copy_file(sample / file, dir / file);
+        std::ofstream(dir / "categories.json")
+            << R"([{"ID": 37, "NAME": "Direito Civil", "ENABLED": true, "DELETED": false}])";
+        for (int id : {1, 2}) {
+            const nlohmann::json step = {{"ID", id * 100 + 51},
+                                         {"PROPOSITION", "Qual a ação cabível?"},
+                                         {"TITLE", "A ação"},
+                                         {"CORR_ANS", "Ação de despejo."},
+                                         {"WRONG_ANS_1", "Usucapião."},
+                                         {"WRONG_ANS_2", "Ação penal."},
+                                         {"WRONG_ANS_3", nullptr},
+                                         {"WRONG_ANS_4", nullptr},
+                                         {"WRONG_ANS1_FEEDBACK", "Não."},
+                                         {"WRONG_ANS2_FEEDBACK", "Não há crime."},
+                                         {"WRONG_ANS3_FEEDBACK", nullptr},
+                                         {"WRONG_ANS4_FEEDBACK", nullptr}};
+            const nlohmann::json root = {
+                {"ID", id},
+                {"ID_CATEGORY", 37},
+                {"TITLE", "Aluguel atrasado " + std::to_string(id)},
+                {"TEXT", "Atrasei três meses de aluguel e o proprietário quer me despejar."},
+                {"ANSWER_1", "Aceitar o caso"},
+                {"ANSWER_2", "Recusar o caso"},
+                {"CORRECT_ANSWER", 1},
+                {"WRONG_ANS_FEEDBACK", "O caso deve ser aceito."},
+                {"LEVEL", 0},
+                {"NPC", id == 1 ? 1 : 0},
+                {"ENABLED", true},
+                {"REFERENCES",
+                 {{{"ID", id * 100 + 1},
+                   {"TYPE", "T"},
+                   {"DESCRIPTION", "Art. 9º"},
+                   {"URL", text}}}},
+                {"STEPS", {step}}};
+            std::ofstream(dir / "cases" / ("00" + std::to_string(id) + "-aluguel.json"))
+                << root.dump();
+        }
+        return dir;
+    }
+
+    std::unique_ptr<server::ReferenceServer> server_;
 };
 
 TEST_F(ScriptTest, FirstStartAndUniversityLoginPass) {
@@ -129,6 +181,38 @@ TEST_F(ScriptTest, ACaseIsOpenedFromTheQueue) {
                      "wait-until AcceptQuestionScreen 8000\n"
                      "expect-state questionCount 2\n"
                      "expect-state incorrAnsQuestions 1\n");
+}
+
+// A text of the library read during a case: the blinking button opens the panel, the
+// texts' kind its list, the title a text box that shows the text without its line feed;
+// the box's own button closes it, and losing the case takes the panel away.
+TEST_F(ScriptTest, ALibraryTextIsOpenedAndClosed) {
+    const fs::path content =
+        contentWithLibraryText("Art. 9º A locação poderá ser desfeita:\nIII - em decorrência da "
+                               "falta de pagamento do aluguel.");
+    playFromLevelOne("wait-until GameLvl1Screen/doorCall 60000\n"
+                     "tap GameLvl1Screen/doorQ\n"
+                     "wait-until AcceptQuestionScreen 8000\n"
+                     "wait-until GameLvl1Screen/showLibrary 1000\n"
+                     "tap GameLvl1Screen/showLibrary\n"
+                     "expect-hidden GameLvl1Screen/showLibrary\n"
+                     "expect-visible LibraryPanel/TXT\n"
+                     "tap LibraryPanel/TXT\n"
+                     "expect-visible LibraryPanel/TXT/border\n"
+                     "expect-text ExpandedPanel/entry1/title Art. 9º\n"
+                     "tap ExpandedPanel/entry1\n"
+                     "wait-until TXTBox 1000\n"
+                     "expect-text TXTBox/textBox Art. 9º A locação poderá ser desfeita: III - em "
+                     "decorrência da falta de pagamento do aluguel.\n"
+                     "tap TXTBox/btClose\n"
+                     "wait 100\n"
+                     "expect-absent TXTBox\n"
+                     "expect-visible ExpandedPanel\n"
+                     "tap-answer wrong\n"
+                     "wait 500\n"
+                     "expect-absent LibraryPanel\n"
+                     "expect-hidden GameLvl1Screen/showLibrary\n",
+                     content);
 }
 
 struct FailingScript {

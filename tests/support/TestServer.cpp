@@ -3,8 +3,10 @@
 namespace tribolan::testing {
 
 std::unique_ptr<server::ReferenceServer> startTestServer(const std::filesystem::path& dataDir,
-                                                         int generatedCases) {
+                                                         int generatedCases,
+                                                         const std::filesystem::path& contentDir) {
     server::ReferenceServerConfig config;
+    if (!contentDir.empty()) config.contentDir = contentDir;
     config.port = 0;
     config.dataDir = dataDir;
     config.generate = generatedCases;
@@ -25,8 +27,9 @@ void ServerProgramTest::TearDown() {
     ProgramTest::TearDown();
 }
 
-std::string ServerProgramTest::startServer(int generatedCases) {
-    server_ = startTestServer(root_ / "server", generatedCases);
+std::string ServerProgramTest::startServer(int generatedCases,
+                                           const std::filesystem::path& contentDir) {
+    server_ = startTestServer(root_ / "server", generatedCases, contentDir);
     return server_->baseUrl();
 }
 

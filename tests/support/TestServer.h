@@ -12,16 +12,17 @@
 
 namespace tribolan::testing {
 
-/// A started server keeping its data in `dataDir`.
-std::unique_ptr<server::ReferenceServer> startTestServer(const std::filesystem::path& dataDir,
-                                                         int generatedCases = 0);
+/// A started server keeping its data in `dataDir`; `contentDir` replaces the sample content.
+std::unique_ptr<server::ReferenceServer>
+startTestServer(const std::filesystem::path& dataDir, int generatedCases = 0,
+                const std::filesystem::path& contentDir = {});
 
 /// A test of the built program against a server of its own, stopped at the end.
 class ServerProgramTest : public ProgramTest {
 protected:
     void TearDown() override;
-    /// Starts the server in root_/server; its base address.
-    std::string startServer(int generatedCases = 0);
+    /// Starts the server in root_/server (on `contentDir` when given); its base address.
+    std::string startServer(int generatedCases = 0, const std::filesystem::path& contentDir = {});
 
     std::unique_ptr<server::ReferenceServer> server_;
 };
