@@ -71,6 +71,25 @@ TEST_F(LibraryLookTest, ThePanelWithEveryKindAndWithSomeDimmed) {
     look("library_some_dimmed");
 }
 
+TEST_F(LibraryLookTest, TheButtonAndThePanelStandClearOnTheOtherLevels) {
+    Singleton& s = Singleton::getInstance();
+    s.libraryPDF = s.libraryTXT = items({"Lei do Inquilinato"});
+    for (const char* level : {"GameLvl2Screen", "GameLvl3Screen"}) {
+        cases_->dispose();
+        office_->removeFromParent();
+        office_ = layouts.createAs<LevelScreen>(level);
+        ASSERT_TRUE(office_);
+        stage->addChild(office_);
+        cases_ = std::make_shared<QuestionController>(services, office_, 4,
+                                                      office_->child<Clip>("playerM"), false);
+        cases_->accept().onQuestionReady();
+        look(std::string(level) + "_library_button");
+        tapOn(library().button());
+        ASSERT_TRUE(library().isOpen());
+        look(std::string(level) + "_library_panel");
+    }
+}
+
 TEST_F(LibraryLookTest, TwelveTitlesScrollInTheirList) {
     Singleton& s = Singleton::getInstance();
     s.libraryPDF =
