@@ -237,6 +237,19 @@ TEST_F(LibraryControllerTest, TheWheelMovesNothingWhenTheRowsFitAndScrollsALongL
     EXPECT_EQ(wheelsBehind, 0);
 }
 
+TEST_F(LibraryControllerTest, DraggingTheRowsScrollsAndOpensNothing) {
+    std::vector<Reference> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({70 + i, "F", "Título " + std::to_string(i + 1), "/docs/x.pdf"});
+    openCaseWith(many);
+    openList("PDF");
+    pressAndRelease(library().rows().at(3)->whiteBox(), 0, -80);
+    EXPECT_GT(library().list()->pane()->scrollY(), 0);
+    EXPECT_TRUE(browser.opened().empty());
+    tapOn(library().rows().at(5)->whiteBox());
+    EXPECT_EQ(browser.opened().size(), 1u);
+}
+
 TEST_F(LibraryControllerTest, RowsStackFromTheTopTenUnitsApart) {
     openCaseWith(
         {{51, "D", "Curto", "/docs/a"},
