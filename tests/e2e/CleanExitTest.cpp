@@ -18,7 +18,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -30,13 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kAnswered = "SELECT COUNT(*) FROM QUESTION_ROOT WHERE ALREADY_ANSWER = 1";
 constexpr int kCases = 2;
-
-/// The end of what the program wrote: where a failing script stopped.
-std::string tail(const fs::path& file) {
-    std::ifstream in(file);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.substr(all.size() > 2000 ? all.size() - 2000 : 0);
-}
 
 struct ExitWay {
     const char* name;
@@ -74,12 +66,12 @@ TEST_P(CleanExitTest, TheDatabaseFileAloneHoldsWhatThePlayerStored) {
     const fs::path file = data / "norvessa.db";
     if (GetParam().signal) {
         ASSERT_TRUE(answersStored(file, game))
-            << "the session did not store its answers: " << tail(root_ / "output.txt");
+            << "the session did not store its answers: " << game.outputTail();
         game.signal(GetParam().signal);
     }
     const auto exitCode = game.wait(300s);
     ASSERT_TRUE(exitCode.has_value()) << "the program did not end normally";
-    EXPECT_EQ(*exitCode, 0) << tail(root_ / "output.txt");
+    EXPECT_EQ(*exitCode, 0) << game.outputTail();
 
     EXPECT_TRUE(noLogBeside(file)) << "a log is left beside the file";
     EXPECT_EQ(queryFileAlone(file, "PRAGMA integrity_check"), "ok");

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -40,6 +42,7 @@ bool ProgramProcess::start(const std::filesystem::path& program,
     if (rc != 0) return false;
     pid_ = pid;
     status_.reset();
+    output_ = output;
     return true;
 }
 
@@ -61,6 +64,13 @@ std::optional<int> ProgramProcess::wait(std::chrono::milliseconds limit) {
     }
     if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
     return std::nullopt;
+}
+
+std::string ProgramProcess::outputTail(size_t bytes) const {
+    if (output_.empty()) return {};
+    std::ifstream in(output_);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.substr(all.size() > bytes ? all.size() - bytes : 0);
 }
 
 } // namespace tribolan::testing

@@ -30,9 +30,12 @@ public:
     /// called exit, nothing when it is still running or a signal ended it.
     std::optional<int> wait(std::chrono::milliseconds limit);
     bool running() const { return pid_ > 0; }
+    /// The end of what the program wrote to its output file ("" without one).
+    std::string outputTail(size_t bytes = 2000) const;
 
 private:
     pid_t pid_ = 0;
+    std::filesystem::path output_;
     std::optional<int> status_; ///< the raw wait status once reaped
 };
 
