@@ -17,7 +17,7 @@ void DynamicButton::onLayoutBuilt() {
     });
     pointer_ += addEventListener(events::MOUSE_OUT, [this](const Event&) {
         pressed_ = false;
-        if (armed_) showFrame(1);
+        if (armed_) showFrame(keyFocus_ ? 2 : 1);
     });
     pointer_ += addEventListener(events::MOUSE_DOWN, [this](const Event&) {
         if (!armed_) return;
@@ -25,21 +25,37 @@ void DynamicButton::onLayoutBuilt() {
         showFrame(3);
     });
     pointer_ += addEventListener(events::MOUSE_UP, [this](const Event&) {
-        if (!armed_ || !pressed_) return;
-        pressed_ = false;
-        armed_ = false;
-        buttonMode = false;
-        showFrame(1);
-        dispatchEvent(ACTIVATED);
+        if (pressed_) activate();
     });
     restart();
+}
+
+void DynamicButton::activate() {
+    if (!armed_) return;
+    pressed_ = false;
+    armed_ = false;
+    buttonMode = false;
+    showFrame(1);
+    dispatchEvent(ACTIVATED);
+}
+
+void DynamicButton::pressByKey() {
+    if (!onStage()) return;
+    for (const DisplayObject* o = this; o; o = o->parent())
+        if (!o->visible) return;
+    activate();
+}
+
+void DynamicButton::showKeyFocus(bool focused) {
+    keyFocus_ = focused;
+    if (armed_) showFrame(focused ? 2 : 1);
 }
 
 void DynamicButton::restart() {
     armed_ = true;
     pressed_ = false;
     buttonMode = true;
-    showFrame(1);
+    showFrame(keyFocus_ ? 2 : 1);
 }
 
 void DynamicButton::silence() {

@@ -2,6 +2,7 @@
 
 #include "core/CaseScoreDisplay.h"
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/LeavePopup.h"
 #include "core/MatchStatistics.h"
 #include "core/NamePlate.h"
@@ -149,6 +150,7 @@ void Engine::customEventHandler(const std::string& event, const EventDispatcher*
     viewListeners_.clear();
     loginListeners_.clear();
     closingListeners_.clear();
+    closingKeys_.reset();
     queued_ = QueuedRoute{event, raiser};
 }
 
@@ -314,6 +316,8 @@ void Engine::showClosingScreen(const std::string& className) {
         closingListeners_ += back->addEventListener(events::CLICK, [this](const Event&) {
             customEventHandler(Constants::SHOW_MENU_SCREEN, nullptr);
         });
+        closingKeys_ = std::make_unique<DialogKeys>(services_.stage,
+                                                    std::vector<DisplayObjectPtr>{back}, 0);
     }
 }
 
@@ -336,8 +340,11 @@ void Engine::showStatisticsBox() {
     addChild(box);
     statsEntrance_.play(services_.scheduler, box, statsDimmer_);
     if (auto ok = Popups::button(*box, "btOk", "Ok")) {
+        statsKeys_ = std::make_unique<DialogKeys>(services_.stage,
+                                                  std::vector<DisplayObjectPtr>{ok}, 0, 0);
         statsListeners_ += ok->addEventListener(events::CLICK, [this](const Event&) {
             statsListeners_.clear();
+            statsKeys_.reset();
             if (statsBox_) statsBox_->removeFromParent();
             if (statsDimmer_) statsDimmer_->removeFromParent();
             statsBox_.reset();

@@ -29,6 +29,7 @@ namespace tribolan {
 
 class LeavePopup;
 class ScreenFade;
+class DialogKeys;
 
 class Engine : public Container {
 public:
@@ -104,8 +105,10 @@ private:
     DisplayObjectPtr statsDimmer_;
     PopupEntrance statsEntrance_;
     Subscriptions statsListeners_;
+    std::unique_ptr<DialogKeys> statsKeys_;
     std::shared_ptr<Container> closingLevelScreen_;
     Subscriptions closingListeners_;
+    std::unique_ptr<DialogKeys> closingKeys_;
     std::unique_ptr<LeavePopup> leavePopup_;
     std::unique_ptr<ScreenFade> fade_;
     Subscriptions stageListeners_;

@@ -1,5 +1,6 @@
 #include "core/LeavePopup.h"
 
+#include "core/DialogKeys.h"
 #include "core/Popups.h"
 #include "platform/layout/LayoutLibrary.h"
 
@@ -8,6 +9,8 @@ namespace tribolan {
 LeavePopup::LeavePopup(LayoutLibrary& layouts, Container& host, Scheduler* scheduler,
                        std::function<void()> quit)
     : layouts_(layouts), host_(host), scheduler_(scheduler), quit_(std::move(quit)) {}
+
+LeavePopup::~LeavePopup() = default;
 
 bool LeavePopup::onBackKey() {
     if (popup_) {
@@ -31,11 +34,15 @@ bool LeavePopup::onBackKey() {
             close();
             if (quit_) quit_();
         });
+    // Staying is what Enter does until the player moves the focus to "SIM".
+    keys_ = std::make_unique<DialogKeys>(host_.stage(), std::vector<DisplayObjectPtr>{reject, accept},
+                                         0);
     return true;
 }
 
 void LeavePopup::close() {
     buttons_.clear();
+    keys_.reset();
     if (popup_) popup_->removeFromParent();
     if (dimmer_) dimmer_->removeFromParent();
     popup_.reset();

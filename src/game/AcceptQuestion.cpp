@@ -2,8 +2,10 @@
 
 #include "core/Constants.h"
 #include "core/Singleton.h"
+#include "game/CaseKeys.h"
 #include "game/CasePicture.h"
 #include "game/LibraryController.h"
+#include "game/KeyCap.h"
 #include "game/PlayerController.h"
 #include "game/PointController.h"
 #include "game/QuestionAcptWrap.h"
@@ -61,6 +63,9 @@ void AcceptQuestion::buildAcceptQ() {
         skip_ = skip->addEventListener(DynamicButton::ACTIVATED,
                                        [this](const Event&) { skipQuestion(); });
     }
+    KeyCap::label(*acpQuestion_, "keyAccept", KeyStroke::of(CaseKeys::kAcceptKey));
+    KeyCap::label(*acpQuestion_, "keyReject", KeyStroke::of(CaseKeys::kRejectKey));
+    KeyCap::label(*acpQuestion_, "keySkip", KeyStroke::of(CaseKeys::kSkipKey));
 }
 
 void AcceptQuestion::buildAcptConteiner(const LayoutLibrary* layouts, const ScrollPanePtr& pane,

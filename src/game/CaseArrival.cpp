@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "game/ChannelTable.h"
+#include "game/KeyCap.h"
 #include "game/QuestionController.h"
 #include "game/QueueController.h"
 #include "platform/layout/InstancePath.h"
@@ -24,7 +25,20 @@ CaseArrival::CaseArrival(Scheduler& scheduler, LevelScreen& screen, QuestionCont
         ch.call = InstancePath::find(root, info.call);
         ch.clock = std::dynamic_pointer_cast<CountdownClock>(InstancePath::find(ch.call, "clock"));
         if (ch.clock) ch.clock->attach(scheduler_);
+        if (auto call = std::dynamic_pointer_cast<Container>(ch.call))
+            KeyCap::label(*call, "keyCap", callKey(c));
     }
+}
+
+KeyStroke CaseArrival::callKey(int channel) {
+    return KeyStroke::of(ChannelTable::of(channel).key);
+}
+
+bool CaseArrival::answerCall(int channel) {
+    if (channel < 0 || channel >= ChannelTable::count) return false;
+    if (QuestionController::questionHasFocus || !sensorListening(channel)) return false;
+    owner_.onSensorClick(channel);
+    return true;
 }
 
 CaseArrival::~CaseArrival() = default;

@@ -12,6 +12,7 @@
 #include "game/CountdownClock.h"
 #include "game/LevelScreen.h"
 #include "game/PausableTimer.h"
+#include "platform/events/KeyStroke.h"
 
 #include <array>
 #include <functional>
@@ -40,6 +41,11 @@ public:
     void unpauseTimers(int source);
     void finishTimers();
     void stopClockAnim(int channel);
+    /// The key that answers the channel's call (shown on its call indicator).
+    static KeyStroke callKey(int channel);
+    /// A key answers the channel's call as a tap on its sensor would: only while the call
+    /// rings and no case screen holds the focus. True when it answered.
+    bool answerCall(int channel);
     /// A call put into the queue: it goes away and the channel starts a new interval.
     void endCallByQueue(int channel);
     /// Stops listening to timers and sensors for good.

@@ -16,6 +16,7 @@ struct ChannelInfo {
     const char* stopSound;
     const char* label; ///< analytics label
     int (*closeDelay)();
+    char key; ///< the key that answers the call (Porta, E-mail, Telefone, Gerente)
 };
 
 class ChannelTable {
@@ -27,13 +28,13 @@ private:
     static const std::array<ChannelInfo, Constants::SENSOR_COUNT>& table() {
         static const std::array<ChannelInfo, Constants::SENSOR_COUNT> channels = {{
             {"doorQ", "doorCall", "BtAddQueueDoor", Constants::START_DOOR_SOUND,
-             Constants::STOP_DOOR_SOUND, "Porta", &Constants::getCloseDoorDelay},
+             Constants::STOP_DOOR_SOUND, "Porta", &Constants::getCloseDoorDelay, 'p'},
             {"emailQ", "emailCall", "BtAddQueueEmail", Constants::START_EMAIL_SOUND,
-             Constants::STOP_EMAIL_SOUND, "Email", &Constants::getCloseEmailDelay},
+             Constants::STOP_EMAIL_SOUND, "Email", &Constants::getCloseEmailDelay, 'e'},
             {"phoneQ", "phoneCall", "BtAddQueuePhone", Constants::START_PHONE_SOUND,
-             Constants::STOP_PHONE_SOUND, "Telefone", &Constants::getClosePhoneDelay},
+             Constants::STOP_PHONE_SOUND, "Telefone", &Constants::getClosePhoneDelay, 't'},
             {"managerQ", "managerCall", "BtAddQueueManager", Constants::START_MANAGER_SOUND,
-             Constants::STOP_MANAGER_SOUND, "Gerente", &Constants::getCloseManagerDelay},
+             Constants::STOP_MANAGER_SOUND, "Gerente", &Constants::getCloseManagerDelay, 'g'},
         }};
         return channels;
     }

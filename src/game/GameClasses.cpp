@@ -9,6 +9,7 @@
 #include "game/LibraryPanel.h"
 #include "game/LibraryTextWrapper.h"
 #include "game/LibraryTitle.h"
+#include "game/KeyCap.h"
 #include "game/NumCases.h"
 #include "game/PopUpLevelUpScreen.h"
 #include "game/ProgressBar.h"
@@ -44,6 +45,7 @@ void GameClasses::registerClasses() {
     ClassRegistry::add<LibraryTitle>("LibraryTitle");
     ClassRegistry::add<TXTBox>("TXTBox");
     ClassRegistry::add<LibraryTextWrapper>("LibraryTextWrapper");
+    ClassRegistry::add<KeyCap>("KeyCap");
     // The case screens' dialog buttons share the dialog button's behaviour.
     for (const char* name : {"CaseYES", "CaseNO", "CaseSkip"})
         ClassRegistry::add<DynamicButton>(name);

@@ -1,6 +1,7 @@
 #include "game/PointController.h"
 
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/Singleton.h"
 #include "game/QuestionController.h"
 #include "game/ScoreRules.h"
@@ -119,6 +120,10 @@ void PointController::showPopUpLvlUp() {
                                                   [this](const Event&) { upNivel(false); });
     QuestionController::questionHasFocus = true;
     screen_.addChild(lvlUpScreen_);
+    // Enter takes the level up; the back key leaves it for later.
+    lvlUpKeys_ = std::make_unique<DialogKeys>(
+        screen_.stage(),
+        std::vector<DisplayObjectPtr>{lvlUpScreen_->btAccept(), lvlUpScreen_->btReject()}, 0, 1);
 }
 
 void PointController::upNivel(bool accepted) {
@@ -135,6 +140,7 @@ void PointController::disposePopup() {
     if (lvlUpScreen_) lvlUpScreen_->removeFromParent();
     if (lvlUpScreen_) QuestionController::questionHasFocus = false;
     popupButtons_.clear();
+    lvlUpKeys_.reset();
     waitForScreen_.reset();
     lvlUpScreen_.reset();
 }

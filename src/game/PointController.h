@@ -10,6 +10,7 @@
 // Raises (on itself): SHOW_POPUP_LEVEL_UP_SCREEN (the popup is about to be offered),
 // LEVEL_UP_SCREEN (the player took the next level).
 
+#include "core/DialogKeys.h"
 #include "game/LevelScreen.h"
 #include "game/PopUpLevelUpScreen.h"
 #include "game/ProgressBar.h"
@@ -62,6 +63,7 @@ private:
     ListenerHandle barTap_;
     ListenerHandle waitForScreen_;
     Subscriptions popupButtons_;
+    std::unique_ptr<DialogKeys> lvlUpKeys_;
 };
 
 } // namespace tribolan

@@ -1,6 +1,7 @@
 #include "game/QuestionChain.h"
 
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/Singleton.h"
 #include "game/AcceptQuestion.h"
 #include "game/CasePicture.h"
@@ -114,6 +115,15 @@ void QuestionChain::replaceQuestionListeners() {
                 });
         }
     }
+}
+
+bool QuestionChain::answerByKey(int line) {
+    // Only while a tap could answer: the step shown (not the report), no press under way.
+    if (!question_ || !content_ || !canReviewQ_ || presses_.size() == 0) return false;
+    auto box = content_->answerLine(line);
+    if (!box || box->text().empty()) return false;
+    answer(line);
+    return true;
 }
 
 void QuestionChain::removeQuestionListeners() {
@@ -263,6 +273,9 @@ void QuestionChain::onFeedBackBtnClick() {
         ok->setLabel("Ok");
         feedbackOk_ = ok->addEventListener(DynamicButton::ACTIVATED,
                                            [this](const Event&) { onFeedBackClose(); });
+        // Enter, Space and the back key all close the text.
+        feedbackKeys_ = std::make_unique<DialogKeys>(owner_.screen().stage(),
+                                                     std::vector<DisplayObjectPtr>{ok}, 0, 0);
     }
     AcceptQuestion::buildAcptConteiner(layouts, feedback_->pane(), feedbackText_, "");
     feedback_->x = QuestionController::QUESTION_BOX_X;
@@ -276,6 +289,7 @@ void QuestionChain::onFeedBackClose() {
     s.rootWrongAnswerFeedback.clear();
     s.stepWrongAnsFeedBack.clear();
     feedbackOk_.reset();
+    feedbackKeys_.reset();
     if (feedback_) feedback_->removeFromParent();
     feedback_.reset();
     owner_.unpauseTimers();
@@ -306,6 +320,7 @@ void QuestionChain::dispose() {
     feedbackTap_.reset();
     feedbackTimers_.clear();
     feedbackOk_.reset();
+    feedbackKeys_.reset();
     if (question_) question_->removeFromParent();
     if (feedback_) feedback_->removeFromParent();
     question_.reset();

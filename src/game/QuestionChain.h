@@ -18,6 +18,7 @@ namespace tribolan {
 
 class QuestionController;
 class QuestionWrap;
+class DialogKeys;
 
 class QuestionChain {
 public:
@@ -31,6 +32,9 @@ public:
     bool openFirstStep();
     /// QUESTION_STEP_READY: opens the loaded step.
     void showQuestion();
+    /// The key of an answer line's place (1 to 5): the same answer as a tap on that line,
+    /// when a tap would answer now. True when it answered.
+    bool answerByKey(int line);
     /// Closes the step screen (between steps and at the end alike).
     void disposeQuestion();
 
@@ -79,6 +83,7 @@ private:
     std::vector<ScheduleHandle> feedbackTimers_;
     std::shared_ptr<FeedBackTextScreen> feedback_;
     ListenerHandle feedbackOk_;
+    std::unique_ptr<DialogKeys> feedbackKeys_;
 };
 
 } // namespace tribolan

@@ -4,6 +4,7 @@
 #include "core/SoundSystem.h"
 #include "game/AcceptQuestion.h"
 #include "game/CaseArrival.h"
+#include "game/CaseKeys.h"
 #include "game/ChannelTable.h"
 #include "game/LibraryController.h"
 #include "game/NumCases.h"
@@ -40,6 +41,7 @@ QuestionController::QuestionController(const GameServices& services, LevelScreen
     accept_ = std::make_unique<AcceptQuestion>(*this);
     chain_ = std::make_unique<QuestionChain>(*this);
     libraryController_ = std::make_unique<LibraryController>(services_, *screen_);
+    keys_ = std::make_unique<CaseKeys>(services_.stage, *this);
 }
 
 QuestionController::~QuestionController() {
@@ -204,6 +206,7 @@ void QuestionController::track(const std::string& action, int channel) const {
 void QuestionController::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    keys_->dispose();
     showQuestion_.reset();
     rootReady_.reset();
     points_.clear();

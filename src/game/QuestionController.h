@@ -9,6 +9,7 @@
 //   QuestionChain   the steps, the report review and the wrong answers' feedback
 //   PointController points, the score displays and the level-up offer
 //   LibraryController the case's reference material: its button, panel, lists and texts
+//   CaseKeys        the keyboard: answers, decisions, calls and the back key
 // A tapped call pauses the channels, plays the intern's reaction and then opens the
 // case: the daily limit (CLOSING_TIME), the count of the day, and a root question drawn
 // from the channel's pool (GAME_OVER when none is left).
@@ -36,6 +37,7 @@ class AcceptQuestion;
 class QuestionChain;
 class PointController;
 class LibraryController;
+class CaseKeys;
 
 class QuestionController : public EventDispatcher {
 public:
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<AcceptQuestion> accept_;
     std::unique_ptr<QuestionChain> chain_;
     std::unique_ptr<LibraryController> libraryController_;
+    std::unique_ptr<CaseKeys> keys_;
     ListenerHandle showQuestion_;
     ListenerHandle rootReady_;
     Subscriptions points_;

@@ -1,5 +1,6 @@
 #include "game/QuestionWrap.h"
 
+#include "game/KeyCap.h"
 #include "game/LayoutPlacement.h"
 #include "platform/layout/LayoutRequirements.h"
 
@@ -12,9 +13,12 @@ static const bool declared =
 void QuestionWrap::onLayoutBuilt() {
     proposition_ = std::dynamic_pointer_cast<TextField>(findDescendant("questionProposition"));
     question_ = std::dynamic_pointer_cast<TextField>(findDescendant("question"));
-    for (int i = 0; i < kAnswerLines; ++i)
+    for (int i = 0; i < kAnswerLines; ++i) {
         answers_[i] =
             std::dynamic_pointer_cast<AnswerBox>(findDescendant("answer" + std::to_string(i + 1)));
+        // The digit of a line's place answers it from the keyboard.
+        if (answers_[i]) KeyCap::label(*answers_[i], "keyCap", KeyStroke::of(char('1' + i)));
+    }
 }
 
 std::shared_ptr<AnswerBox> QuestionWrap::answerLine(int line) const {

@@ -406,6 +406,25 @@ TEST_F(EngineTest, ClosingTimeShowsTheOfficeUnderTheClosingScreen) {
     EXPECT_TRUE(engine->statisticsBox()); // from a level: the box shows
 }
 
+// Enter leaves the closing-time screen for the menu, where the statistics box takes
+// Enter or the back key as its "Ok" (the back key then asks nothing).
+TEST_F(EngineTest, EnterLeavesTheClosingScreenAndClosesTheStatisticsBox) {
+    for (Key closing : {Key::Enter, Key::Back}) {
+        SCOPED_TRACE(closing == Key::Enter ? "Enter" : "Back");
+        toMenu();
+        raise(*current(), Constants::SHOW_CATEGORY);
+        raise(*current(), Constants::SHOW_GAME_LVL1);
+        raise(*current(), Constants::CLOSING_TIME);
+        EXPECT_TRUE(stage->keyDown(Key::Enter));
+        frame(0);
+        EXPECT_EQ(current()->kind, "menu");
+        ASSERT_TRUE(engine->statisticsBox());
+        EXPECT_TRUE(stage->keyDown(closing));
+        EXPECT_FALSE(engine->statisticsBox());
+        EXPECT_FALSE(engine->leavePopupShown());
+    }
+}
+
 TEST_F(EngineTest, GameOverUsesItsOwnScreen) {
     toMenu();
     raise(*current(), Constants::SHOW_CATEGORY);
@@ -440,6 +459,36 @@ TEST_F(EngineTest, BackKeyAsksOnceAndNaoLetsItAskAgain) {
         std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
     EXPECT_NE(second, popup);
     click(second, "btAccept");
+    EXPECT_EQ(quits, 1);
+}
+
+// Enter (or Space) answers the leave question with the focused button: "NÃO" until an
+// arrow or Tab moves the focus; the keys of the screen beneath are held meanwhile.
+TEST_F(EngineTest, EnterAnswersTheLeaveQuestionWithItsFocusedButton) {
+    startEngine();
+    int beneath = 0;
+    auto screenKey = stage->shortcuts().bind(KeyStroke::of('p'), [&] {
+        ++beneath;
+        return true;
+    });
+    ASSERT_TRUE(stage->keyDown(Key::Back));
+    EXPECT_FALSE(stage->keyDown(Key::Character, 'p'));
+    EXPECT_EQ(beneath, 0);
+    EXPECT_TRUE(stage->keyDown(Key::Enter));
+    EXPECT_FALSE(engine->leavePopupShown());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(stage->keyDown(Key::Character, 'p')) << "the screen has its keys again";
+
+    ASSERT_TRUE(stage->keyDown(Key::Back));
+    auto popup =
+        std::dynamic_pointer_cast<Container>(engine->getChildAt(engine->numChildren() - 1));
+    auto accept = std::dynamic_pointer_cast<Button>(popup->findDescendant("btAccept"));
+    EXPECT_TRUE(stage->keyDown(Key::Right));
+    EXPECT_TRUE(accept->hasKeyFocus());
+    EXPECT_TRUE(stage->keyDown(Key::Tab)); // round to "NÃO"
+    EXPECT_FALSE(accept->hasKeyFocus());
+    EXPECT_TRUE(stage->keyDown(Key::Left)); // and back to "SIM"
+    EXPECT_TRUE(stage->keyDown(Key::Space));
     EXPECT_EQ(quits, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "game/AnswerBox.h"
 #include "game/GameClasses.h"
+#include "game/KeyCap.h"
 #include "game/LevelScreenClasses.h"
 #include "game/LookPreview.h"
 #include "game/OfficeFixture.h"
@@ -139,6 +140,41 @@ TEST_F(CaseScreensLookTest, CallsShowTheirClocksOverTheOffice) {
     EXPECT_EQ(office_->arrival().clock(Constants::DOOR)->litSegments(), 3);
     EXPECT_EQ(office_->arrival().clock(Constants::PHONE)->litSegments(), 5);
     look("office_calls");
+}
+
+// The keys a keyboard player uses, on the pieces they stand for: the report's decisions
+// and each call indicator (the answer lines are checked with their keys).
+TEST_F(CaseScreensLookTest, KeyCapsShowTheKeysOnTheReportsButtonsAndTheCalls) {
+    office_->accept().onQuestionReady();
+    auto accept = office_->accept().screen();
+    ASSERT_TRUE(accept);
+    const std::pair<const char*, DynamicButtonPtr> decisions[] = {
+        {"keyAccept", accept->btAccept()}, {"keyReject", accept->btReject()},
+        {"keySkip", accept->btSkip()}};
+    std::vector<std::string> keys;
+    for (const auto& [capName, button] : decisions) {
+        auto cap = std::dynamic_pointer_cast<KeyCap>(accept->findDescendant(capName));
+        ASSERT_TRUE(cap) << capName;
+        keys.push_back(cap->key());
+        // The cap sits on its button's top right corner, clear of the label.
+        const Point capAt = cap->localToGlobal({0, 0});
+        const Point buttonAt = button->localToGlobal({0, 0});
+        const Rect box = button->localBounds();
+        EXPECT_GT(capAt.x, buttonAt.x + box.width / 2) << capName;
+        EXPECT_LT(capAt.x, buttonAt.x + box.width) << capName;
+        EXPECT_LT(capAt.y, buttonAt.y + 6) << capName;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "R", "V"}));
+    office_->accept().disposeAcceptQ(true);
+    keys.clear();
+    for (const char* call : {"doorCall", "emailCall", "phoneCall", "managerCall"}) {
+        auto indicator = std::dynamic_pointer_cast<Container>(officeScreen_->findDescendant(call));
+        ASSERT_TRUE(indicator) << call;
+        auto cap = std::dynamic_pointer_cast<KeyCap>(indicator->findDescendant("keyCap"));
+        ASSERT_TRUE(cap) << call;
+        keys.push_back(cap->key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"P", "E", "T", "G"}));
 }
 
 TEST_F(CaseScreensLookTest, TheOfficesScorePanelAndBarFollowThePoints) {

@@ -45,10 +45,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event key(SDL_Keycode code, bool repeat = false) {
+SDL_Event key(SDL_Keycode code, bool repeat = false, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = code;
+    e.key.keysym.mod = modifiers;
     e.key.repeat = repeat ? 1 : 0;
     return e;
 }
@@ -138,7 +139,12 @@ TEST_F(SdlWindowTest, KeysBecomeStageKeys) {
         {SDLK_BACKSPACE, true, {Key::Backspace}},
         {SDLK_RETURN, true, {}},
         {SDLK_F11, false, {Key::F11}},
-        {SDLK_a, false, {}},
+        {SDLK_SPACE, false, {Key::Space}},
+        {SDLK_LEFT, false, {Key::Left}},
+        {SDLK_DOWN, false, {Key::Down}},
+        {SDLK_a, false, {Key::Character}},
+        {SDLK_a, true, {}},
+        {SDLK_F1, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.code));
@@ -148,6 +154,21 @@ TEST_F(SdlWindowTest, KeysBecomeStageKeys) {
     }
     EXPECT_FALSE(window_->quitRequested());
     EXPECT_FALSE(window_->isFullscreen());
+}
+
+// Letters come in lower case and digits from either row of keys; with Ctrl, Alt or the
+// system key held they are the system's.
+TEST_F(SdlWindowTest, LettersAndDigitsCarryTheirCharacter) {
+    std::string typed;
+    subs_ += stage_.addEventListener(events::KEY_DOWN, [&](const Event& e) {
+        if (e.key == Key::Character) typed += e.character;
+    });
+    for (SDL_Keycode code : {SDLK_p, SDLK_3, SDLK_KP_5, SDLK_KP_0})
+        window_->handleEvent(key(code));
+    for (Uint16 held : {KMOD_LCTRL, KMOD_RALT, KMOD_LGUI})
+        window_->handleEvent(key(SDLK_q, false, held));
+    window_->handleEvent(key(SDLK_t, false, KMOD_LSHIFT));
+    EXPECT_EQ(typed, "p350t");
 }
 
 TEST_F(SdlWindowTest, BackEndsTheProgramAndF11TogglesFullscreen) {

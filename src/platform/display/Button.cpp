@@ -1,5 +1,6 @@
 #include "platform/display/Button.h"
 
+#include "platform/display/Stage.h"
 #include "platform/log/TraceLog.h"
 
 namespace tribolan {
@@ -48,7 +49,18 @@ std::string Button::label() const {
 }
 
 void Button::showState() {
-    gotoAndStop(pressed_ ? kDownFrame : over_ ? kOverFrame : kUpFrame);
+    gotoAndStop(pressed_ ? kDownFrame : over_ || keyFocus_ ? kOverFrame : kUpFrame);
+}
+
+void Button::pressByKey() {
+    Stage* on = stage();
+    if (!on || !mouseEnabled) return;
+    on->click(std::static_pointer_cast<DisplayObject>(shared_from_this()));
+}
+
+void Button::showKeyFocus(bool focused) {
+    keyFocus_ = focused;
+    showState();
 }
 
 } // namespace tribolan

@@ -128,15 +128,28 @@ void Stage::wheel(Point p, int delta) {
     dispatchPointer(events::MOUSE_WHEEL, hitTest(p), p, delta);
 }
 
-bool Stage::keyDown(Key key) {
+bool Stage::keyDown(Key key, char character) {
+    if (shortcuts_.press({key, key == Key::Character ? character : char(0)},
+                         focusOnStage() != nullptr))
+        return true;
     Event event;
     event.type = events::KEY_DOWN;
     event.key = key;
+    event.character = key == Key::Character ? character : char(0);
     dispatchEvent(event);
     if (!event.defaultPrevented && key == Key::Backspace) {
         if (auto field = focusOnStage()) field->backspace();
     }
     return event.defaultPrevented;
+}
+
+void Stage::click(const DisplayObjectPtr& object) {
+    if (!object || object->stage() != this) return;
+    for (const DisplayObject* o = object.get(); o; o = o->parent())
+        if (!o->visible) return;
+    const Rect box = object->localBounds();
+    const Point middle = object->localToGlobal({box.x + box.width / 2, box.y + box.height / 2});
+    dispatchPointer(events::CLICK, object, middle);
 }
 
 void Stage::textInput(const std::string& utf8) {

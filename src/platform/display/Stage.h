@@ -13,12 +13,16 @@
 // drag cancels the click. A press on an input text field gives it the focus, a press
 // anywhere else takes the focus away.
 //
+// A key press goes first to the keyboard shortcuts (shortcuts()); a key none of them
+// uses is raised as keyDown.
+//
 // Raises on itself: enterFrame, keyDown (with the key; a listener may preventDefault),
 // activate, deactivate. On objects: mouseDown, mouseMove, mouseUp, click, mouseOver,
 // mouseOut, mouseWheel (all bubbling, so the stage hears each one last).
 
 #include "platform/display/Container.h"
 #include "platform/display/TextField.h"
+#include "platform/events/KeyShortcuts.h"
 
 namespace tribolan {
 
@@ -43,9 +47,16 @@ public:
     /// True between pointerDown and pointerUp.
     bool pointerIsDown() const { return pointerDown_; }
 
-    /// A key press; returns true when a listener asked to keep the system from handling it.
-    /// Backspace then edits the focused input field unless a listener prevented it.
-    bool keyDown(Key key);
+    /// A key press; returns true when a shortcut used it or a listener asked to keep the
+    /// system from handling it. Backspace then edits the focused input field unless a
+    /// listener prevented it. `character`: a Key::Character's letter or digit.
+    bool keyDown(Key key, char character = 0);
+    /// The keyboard shortcuts, asked before the keyDown listeners.
+    KeyShortcuts& shortcuts() { return shortcuts_; }
+    /// A click made without the pointer (a key pressed a button): raised on the object
+    /// and its ancestors, as a tap on the object's middle would be. Nothing happens when
+    /// the object is not on this stage or not shown.
+    void click(const DisplayObjectPtr& object);
     /// Typed text for the focused input field.
     void textInput(const std::string& utf8);
     void setFocus(const TextFieldPtr& field);
@@ -71,6 +82,7 @@ private:
     /// The focused field when it is still on this stage.
     TextFieldPtr focusOnStage() const;
 
+    KeyShortcuts shortcuts_;
     std::weak_ptr<DisplayObject> hovered_;
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<TextField> focus_;

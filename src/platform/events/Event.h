@@ -29,8 +29,9 @@ inline constexpr const char* ACTIVATE = "activate";
 inline constexpr const char* DEACTIVATE = "deactivate";
 } // namespace events
 
-/// Keys the game reacts to (delivered with KEY_DOWN on the stage).
-enum class Key { Other, Back, Enter, Backspace, Tab, F11 };
+/// Keys the game reacts to (delivered with KEY_DOWN on the stage). Escape is the back key.
+/// Letters and digits are Character, with the character in the event.
+enum class Key { Other, Back, Enter, Backspace, Tab, F11, Space, Left, Right, Up, Down, Character };
 
 struct Event {
     std::string type;
@@ -42,6 +43,7 @@ struct Event {
     float stageY = 0;
     int wheelDelta = 0; ///< positive: wheel turned away from the player (scroll up)
     Key key = Key::Other;
+    char character = 0; ///< a Key::Character's letter (lower case) or digit
 
     /// Stops the event from reaching the next object of the bubble chain.
     void stopPropagation() const { propagationStopped = true; }

@@ -161,7 +161,7 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
     }
 
     case SDL_KEYDOWN:
-        keyDown(event.key.keysym.sym, event.key.repeat != 0);
+        keyDown(event.key.keysym.sym, event.key.repeat != 0, event.key.keysym.mod);
         break;
     case SDL_TEXTINPUT:
         stage_.textInput(event.text.text);
@@ -205,36 +205,58 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlWindow::keyDown(int keycode, bool repeat) {
-    Key key = Key::Other;
+namespace {
+
+/// The game's key for an SDL key code (Key::Other: a key the game does not use).
+KeyStroke strokeOf(int keycode) {
+    if (keycode >= SDLK_a && keycode <= SDLK_z) return KeyStroke::of(static_cast<char>(keycode));
+    if (keycode >= SDLK_0 && keycode <= SDLK_9) return KeyStroke::of(static_cast<char>(keycode));
+    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
+        return KeyStroke::of(static_cast<char>('1' + (keycode - SDLK_KP_1)));
     switch (keycode) {
+    case SDLK_KP_0:
+        return KeyStroke::of('0');
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-        key = Key::Back;
-        break;
+        return KeyStroke::of(Key::Back);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_RETURN2:
-        key = Key::Enter;
-        break;
+        return KeyStroke::of(Key::Enter);
+    case SDLK_SPACE:
+        return KeyStroke::of(Key::Space);
     case SDLK_BACKSPACE:
-        key = Key::Backspace;
-        break;
+        return KeyStroke::of(Key::Backspace);
     case SDLK_TAB:
-        key = Key::Tab;
-        break;
+        return KeyStroke::of(Key::Tab);
     case SDLK_F11:
-        key = Key::F11;
-        break;
+        return KeyStroke::of(Key::F11);
+    case SDLK_LEFT:
+        return KeyStroke::of(Key::Left);
+    case SDLK_RIGHT:
+        return KeyStroke::of(Key::Right);
+    case SDLK_UP:
+        return KeyStroke::of(Key::Up);
+    case SDLK_DOWN:
+        return KeyStroke::of(Key::Down);
     default:
-        return;
+        return KeyStroke::of(Key::Other);
     }
+}
+
+} // namespace
+
+void SdlWindow::keyDown(int keycode, bool repeat, int modifiers) {
+    const KeyStroke stroke = strokeOf(keycode);
+    if (stroke.key == Key::Other) return;
+    // With Ctrl, Alt or the system key held a letter is the system's (Alt+F4, copy), not ours.
+    if (stroke.types() && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
     // Held keys repeat only for erasing text.
-    if (repeat && key != Key::Backspace) return;
-    bool kept = stage_.keyDown(key);
+    if (repeat && stroke.key != Key::Backspace) return;
+    bool kept = stage_.keyDown(stroke.key, stroke.character);
     if (kept) return;
-    if (key == Key::F11) toggleFullscreen();
-    if (key == Key::Back && options_.backKeyQuits) quit_ = true;
+    if (stroke.key == Key::F11) toggleFullscreen();
+    if (stroke.key == Key::Back && options_.backKeyQuits) quit_ = true;
 }
 
 void SdlWindow::setActive(bool active) {

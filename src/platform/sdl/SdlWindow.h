@@ -3,7 +3,8 @@
 // into a resizable window (SDL_RenderSetLogicalSize); F11 toggles desktop fullscreen.
 // SDL's typed events become Stage calls: mouse and the first finger become pointer
 // down/move/up in stage units, the wheel a wheel at the pointer, Escape and the
-// Android back key Key::Back, and typed text goes to the focused input field (the
+// Android back key Key::Back, letters and digits Key::Character (not with Ctrl, Alt or
+// the system key held), Enter, Space, Tab and the arrows their keys, and typed text goes to the focused input field (the
 // on-screen keyboard is asked for while one has the focus). Losing the focus, being
 // minimised or sent to the background deactivates the stage; the reverse activates
 // it. The hand cursor shows over objects in button mode.
@@ -79,7 +80,7 @@ private:
     void setActive(bool active);
     void updateCursor();
     void updateTextInput();
-    void keyDown(int keycode, bool repeat);
+    void keyDown(int keycode, bool repeat, int modifiers);
 
     Stage& stage_;
     std::shared_ptr<FontLibrary> fonts_;
