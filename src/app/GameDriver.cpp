@@ -151,8 +151,8 @@ bool GameDriver::type(const std::string& path, const std::string& text, std::str
     return true;
 }
 
-bool GameDriver::keyBack() {
-    bool kept = app_.stage().keyDown(Key::Back);
+bool GameDriver::key(KeyStroke stroke) {
+    bool kept = app_.stage().keyDown(stroke.key, stroke.character);
     frames(1);
     return kept;
 }

@@ -11,6 +11,8 @@
 
 #include "platform/display/DisplayObject.h"
 
+#include "platform/events/KeyStroke.h"
+
 #include <cstdint>
 #include <string>
 
@@ -46,7 +48,9 @@ public:
     /// Replaces the text of an input field.
     bool type(const std::string& path, const std::string& text, std::string& error);
     /// The device's back key; true when the game kept it from the system.
-    bool keyBack();
+    bool keyBack() { return key(KeyStroke::of(Key::Back)); }
+    /// A key press (then a frame); true when the game used it or kept it from the system.
+    bool key(KeyStroke stroke);
 
     void frames(int count);
     /// Runs frames until the virtual clock has moved by ms.

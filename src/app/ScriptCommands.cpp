@@ -14,8 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
+#include <optional>
 
 namespace tribolan {
 namespace {
@@ -45,9 +47,23 @@ bool checkWaitUntil(ScriptCall& call, std::string& error) {
     return readWaitMs(call, 1, "wait-until", error);
 }
 
+// The keys a script may press, by name; a single letter or digit names its own key.
+std::optional<KeyStroke> keyNamed(const std::string& name) {
+    static const std::pair<const char*, Key> named[] = {
+        {"back", Key::Back},   {"escape", Key::Back}, {"enter", Key::Enter},
+        {"space", Key::Space}, {"tab", Key::Tab},     {"left", Key::Left},
+        {"right", Key::Right}, {"up", Key::Up},       {"down", Key::Down}};
+    for (const auto& [word, key] : named)
+        if (name == word) return KeyStroke::of(key);
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return KeyStroke::of(name[0]);
+    return std::nullopt;
+}
+
 bool checkKey(ScriptCall& call, std::string& error) {
-    if (call.words[0] == "back") return true;
-    error = "only \"key back\" is known";
+    if (keyNamed(call.words[0])) return true;
+    error = "unknown key \"" + call.words[0] +
+            "\": back, escape, enter, space, tab, left, right, up, down, a letter or a digit";
     return false;
 }
 
@@ -264,9 +280,10 @@ const std::vector<ScriptCommand>& scriptCommands() {
          }},
         // A back key the game does not keep goes to the system, which ends the run, as
         // the window and Android do.
-        {"key", 1, Text::None, "back", checkKey,
-         [](GameDriver& d, const ScriptCall&, std::string&) {
-             if (!d.keyBack()) d.app().requestQuit();
+        {"key", 1, Text::None, "NAME", checkKey,
+         [](GameDriver& d, const ScriptCall& c, std::string&) {
+             const KeyStroke stroke = *keyNamed(c.words[0]);
+             if (!d.key(stroke) && stroke.key == Key::Back) d.app().requestQuit();
              return true;
          }},
         {"type", 1, Text::Optional, "PATH TEXT", nullptr,

@@ -5,6 +5,7 @@
 #include "PlaySessionScript.h"
 #include "ReferenceServer.h"
 #include "ServerOptions.h"
+#include "support/DatabaseFile.h"
 #include "support/ProgramRun.h"
 #include "support/TestServer.h"
 
@@ -213,6 +214,39 @@ TEST_F(ScriptTest, ALibraryTextIsOpenedAndClosed) {
                      "expect-absent LibraryPanel\n"
                      "expect-hidden GameLvl1Screen/showLibrary\n",
                      content);
+}
+
+// A case rated in play, by a script that plays by keyboard: the door call answered with
+// its key, the client's report liked (the thank-you line shows), the case put off with its
+// key. The like is in the database when the run is over.
+TEST_F(ScriptTest, ARatedCaseKeepsItsLikeInTheDatabase) {
+    const fs::path state = root_ / "rated.json";
+    playFromLevelOne("wait-until GameLvl1Screen/doorCall 60000\n"
+                     "key p\n"
+                     "wait 100\n"
+                     "expect-hidden GameLvl1Screen/doorCall\n"
+                     "wait-until AcceptQuestionScreen 20000\n"
+                     "expect-hidden AcceptQuestionScreen/thanksTextBox\n"
+                     "tap AcceptQuestionScreen/btLike\n"
+                     "expect-visible AcceptQuestionScreen/thanksTextBox\n"
+                     "dump-state " +
+                     state.string() +
+                     "\n"
+                     "key v\n"
+                     "wait 500\n"
+                     "expect-absent AcceptQuestionScreen\n"
+                     "expect-state questionCount 1\n"
+                     "expect-state userPoints 0\n");
+    std::ifstream in(state);
+    const nlohmann::json dumped = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(dumped.is_object() && dumped.contains("questionId")) << "no state dumped";
+    const int rated = dumped["questionId"].get<int>();
+    const fs::path db = root_ / "data" / "norvessa.db";
+    EXPECT_EQ(
+        queryFile(db, "SELECT \"LIKE\" FROM QUESTION_ROOT WHERE ID = " + std::to_string(rated)),
+        "1");
+    EXPECT_EQ(queryFile(db, "SELECT COUNT(*) FROM QUESTION_ROOT WHERE \"LIKE\" <> 0"), "1")
+        << "only the case rated";
 }
 
 struct FailingScript {
