@@ -206,6 +206,161 @@ def manager_level1(sex, forward, desks, front, end):
     return clip(sex, end, keys)
 
 
+# Level 2: the intern sits at the manager's former desk (right), the desk phone on its left;
+# the boss's door is at the back, the boss inside to its left.
+SIT2 = Body(961, 604, legs=False, armL=-18, armR=24)
+AT_DOOR2 = Body(835, 462, 0.56)
+IN_DOOR2 = Body(830, 446, 0.55)
+BY_BOSS2 = Body(735, 432, 0.53)
+BESIDE_DESK2 = Body(655, 600, 0.6)
+FRONT2 = Body(600, 662, 0.64)
+
+
+def answer_and_hang_up(sex, hide):
+    on_phone = SIT2.but(phone=True, head=-4)
+    keys = [(1, SIT2, "inOut"), (hide - 5, SIT2.but(armR=58, lean=-4), "out"),
+            (hide, on_phone, "inOut")]
+    keys += talk(hide + 2, 36, on_phone)
+    keys += [(38, SIT2.but(armR=58, lean=-4), "inOut"), (42, SIT2, "inOut"), (47, SIT2, "linear")]
+    return clip(sex, 47, keys)
+
+
+def door_walk_level2(sex, boss, end):
+    stand = SIT2.but(y=590, legs=True, armL=6, armR=-6)
+    keys = [(1, SIT2, "inOut"), (boss, SIT2.but(y=612, lean=6), "inOut"), (boss + 5, stand, "out")]
+    keys += walk(None, boss + 6, 27, stand, AT_DOOR2)
+    keys += walk(None, 27, 42, AT_DOOR2, IN_DOOR2)
+    keys += walk(None, 42, 54, IN_DOOR2, BY_BOSS2)
+    keys += [(54, BY_BOSS2.but(lean=0), "out"), (end - 6, BY_BOSS2.but(head=-6), "inOut"),
+             (end, BY_BOSS2.but(head=-8), "linear")]
+    return clip(sex, end, keys)
+
+
+def email_at(seat, end, head):
+    keys = [(1, seat, "inOut")]
+    for i, f in enumerate(range(3, end, 3)):
+        keys.append((f, seat.but(armL=(-40, -30)[i % 2], armR=(26, 36)[i % 2], head=head,
+                                 lean=-3), "inOut"))
+    keys.append((end, seat.but(armL=-40, armR=30, head=head, lean=-3), "linear"))
+    return keys
+
+
+def phone_at(seat, hide, end, reach):
+    on_phone = seat.but(phone=True, head=4 if reach < 0 else -4)
+    keys = [(1, seat, "inOut"), (max(2, hide - 5), seat.but(armR=reach, lean=4), "out"),
+            (hide, on_phone, "inOut")]
+    keys += talk(hide + 2, end - 2, on_phone)
+    keys += [(end, on_phone, "linear")]
+    return keys
+
+
+def manager_first_level2(sex):
+    stand = SIT2.but(y=590, legs=True, armL=6, armR=-6)
+    keys = [(1, SIT2, "inOut"), (5, SIT2.but(y=612, lean=6), "inOut"), (10, stand, "out")]
+    keys += walk(None, 12, 36, stand, BESIDE_DESK2)
+    keys += [(36, BESIDE_DESK2, "out"), (40, BESIDE_DESK2.but(head=-4), "linear")]
+    return clip(sex, 40, keys)
+
+
+def manager_second_level2(sex):
+    keys = [(1, BESIDE_DESK2.but(head=-4), "inOut")]
+    keys += walk(None, 4, 40, BESIDE_DESK2, FRONT2)
+    keys += [(40, FRONT2, "out")]
+    keys += talk(46, 108, FRONT2.but(armR=-14))
+    keys += [(113, FRONT2.but(armR=-14), "linear")]
+    return clip(sex, 113, keys)
+
+
+# Level 3: the intern sits at the partners' floor desk in the middle, the phone on its right.
+SIT3 = Body(690, 616, legs=False, armL=-18, armR=18)
+
+
+def hang_up_level3(sex):
+    on_phone = SIT3.but(phone=True, head=4)
+    keys = [(1, on_phone, "inOut"), (8, on_phone, "inOut"), (13, SIT3.but(armR=-62, lean=4), "out"),
+            (20, SIT3, "inOut"), (24, SIT3, "linear")]
+    return clip(sex, 24, keys)
+
+
+def figure_clip(frames, art, keys, stop=True):
+    """A clip of one drawn figure (`body`) moved along eased tracks: keys are
+    (frame, x, y, scale, rotation, alpha, ease); x and y place the figure's top-left."""
+    track = []
+    last = max(k[0] for k in keys)
+    for f, x, y, sc, rot, alpha, ease in sorted(keys, key=lambda k: k[0]):
+        key = {"frame": f, "x": round(x, 1), "y": round(y, 1), "scale": round(sc, 3),
+               "rotation": rot, "alpha": alpha}
+        if f != last:
+            key["tween"] = True
+            key["ease"] = ease
+        track.append(key)
+    body = dict(art, name="body")
+    return {"kind": "clip", "frames": frames, "stop": stop, "children": [body],
+            "tracks": {"body": track}}
+
+
+def second_intern(art, frames, phone):
+    x, y = 221.0, 424.0
+    keys = [(1, x, y, 1, 0, 1, "inOut")]
+    for i, f in enumerate(range(4, frames, 4)):
+        if phone:
+            keys.append((f, x + 2, y - 2, 1, (2, -1)[i % 2] + 2, 1, "inOut"))
+        else:
+            keys.append((f, x, y + (0, -3)[i % 2], 1, 0, 1, "inOut"))
+    keys.append((frames, x, y, 1, 0, 1, "linear"))
+    return figure_clip(frames, art, keys)
+
+
+# Each desk's place, the side its colleague leaves by, and its scale on the floor.
+DESKS = {"mesa2": (120, 430, 1, 0.74), "mesa3": (938, 430, -1, 0.74),
+         "mesa4": (36, 528, 1, 0.86), "mesa5": (986, 528, -1, 0.86)}
+DOOR3 = (626, 398)      # the foot of the boss's door on the stage
+DOOR3_SCALE = 0.72      # a colleague's size on the stage there
+FIG_W, FIG_H = 80.6, 188.5
+
+
+def colleague(desk, art, table, open_, close, end):
+    """A colleague of level 3 gets up, comes round his desk (in front of it on
+    FORWARD_INTERN_TABLE), walks to the boss's door and goes in as it closes."""
+    dx, dy, side, k = DESKS[desk]
+
+    def at(f, fx, fy, sc, alpha=1, ease="inOut", rot=0):
+        # Feet at (fx, fy) in the desk's own units.
+        return (f, fx - FIG_W / 2 * sc, fy - FIG_H * sc, sc, rot, alpha, ease)
+
+    seat = (150, 40)
+    by_desk = (150 + side * 180, 110)
+    door = ((DOOR3[0] - dx) / k, (DOOR3[1] - dy) / k)
+    far = DOOR3_SCALE / k
+    keys = [at(1, seat[0], seat[1] + 20, 1), at(8, seat[0], seat[1] + 26, 1),
+            at(16, seat[0], seat[1], 1, ease="out")]
+    # Round the desk, a step every 4 frames.
+    f, i = 20, 0
+    while f < table:
+        t = (f - 20) / max(1, table - 20)
+        keys.append(at(f, seat[0] + (by_desk[0] - seat[0]) * t,
+                       seat[1] + (by_desk[1] - seat[1]) * t + (0, -4)[i % 2], 1,
+                       rot=(2, -2)[i % 2]))
+        f, i = f + 4, i + 1
+    keys.append(at(table, by_desk[0], by_desk[1], 1))
+    f, i = table + 4, 0
+    while f < open_:
+        t = (f - table) / (open_ - table)
+        keys.append(at(f, by_desk[0] + (door[0] - by_desk[0]) * t,
+                       by_desk[1] + (door[1] - by_desk[1]) * t + (0, -4)[i % 2],
+                       1 + (far - 1) * t, rot=(2, -2)[i % 2]))
+        f, i = f + 4, i + 1
+    keys.append(at(open_, door[0], door[1], far))
+    keys.append(at(open_ + 4, door[0], door[1] - 8, far * 0.97))
+    keys.append(at(close - 1, door[0] - 6, door[1] - 14, far * 0.95, alpha=0))
+    keys.append(at(end, door[0] - 6, door[1] - 14, far * 0.95, alpha=0, ease="linear"))
+    return figure_clip(end, art, keys)
+
+
+def svg(file, w, h):
+    return {"type": "svg", "x": 0, "y": 0, "width": w, "height": h, "file": file}
+
+
 def symbols():
     return {
         "playerDoorF_254": door_level1("F", 9, 43, 114, 125, 141, 161),
@@ -216,6 +371,30 @@ def symbols():
         "playerEmailM_253": email_level1("M", 18),
         "playerManagerM_217": manager_level1("M", 10, 67, 105, 113),
         "playerManagerF_217": manager_level1("F", 10, 67, 105, 113),
+        "atendendo_desligando_538": answer_and_hang_up("F", 16),
+        "atendendo_desligando_420": answer_and_hang_up("M", 17),
+        "doorF_517": door_walk_level2("F", 3, 71),
+        "doorM_429": door_walk_level2("M", 4, 72),
+        "playerEmailF_392": clip("F", 19, email_at(SIT2, 19, 6)),
+        "playerEmailM_392": clip("M", 19, email_at(SIT2, 19, 6)),
+        "playerPhoneF_498": clip("F", 33, phone_at(SIT2, 16, 33, 58)),
+        "playerPhoneM_498": clip("M", 33, phone_at(SIT2, 16, 33, 58)),
+        "playerManagerF_L2": manager_first_level2("F"),
+        "playerManagerM_L2": manager_first_level2("M"),
+        "player_471": manager_second_level2("F"),
+        "player_471_M": manager_second_level2("M"),
+        "playerEmailF_626": clip("F", 20, email_at(SIT3, 20, -6)),
+        "playerEmailM_626": clip("M", 20, email_at(SIT3, 20, -6)),
+        "playerPhoneF_600": clip("F", 31, phone_at(SIT3, 6, 31, -62)),
+        "playerPhoneM_600": clip("M", 31, phone_at(SIT3, 6, 31, -62)),
+        "desligandoF_L3": hang_up_level3("F"),
+        "desligandoM_L3": hang_up_level3("M"),
+        "estagiaria_teclando_463": second_intern(svg("office/person_intern2_type.svg", 78, 120), 19, False),
+        "estagiaria_atendendo_447": second_intern(svg("office/person_intern2_phone.svg", 78, 120), 79, True),
+        "npc_indo_643": colleague("mesa2", svg("office/person_col2_folder.svg", FIG_W, FIG_H), 78, 125, 137, 160),
+        "npc_indo_687": colleague("mesa3", svg("office/person_col3_folder.svg", FIG_W, FIG_H), 71, 184, 194, 210),
+        "npc_indo_712": colleague("mesa4", svg("office/person_col4_folder.svg", FIG_W, FIG_H), 57, 104, 118, 130),
+        "npc_indo_750": colleague("mesa5", svg("office/person_col5_folder.svg", FIG_W, FIG_H), 65, 141, 160, 183),
     }
 
 
