@@ -114,7 +114,7 @@ def parts_of(sex):
     return [group("shadow", [shadow]), group("legL", kids(by["legL"])),
             group("legR", kids(by["legR"])), group("torso", [torso]),
             group("armL", kids(by["armL"])), group("armR", kids(by["armR"])),
-            group("armPhone", [phone_arm]), group("head", kids(by["head"]))]
+            group("head", kids(by["head"])), group("armPhone", [phone_arm])]
 
 
 def clip(sex, frames, keys):
@@ -179,8 +179,8 @@ def door_level1(sex, phone, up, open_, indexes, close, end):
 
 def phone_level1(sex, end):
     on_phone = SIT.but(phone=True, head=4)
-    keys = [(1, SIT.but(armR=-62, lean=4), "out"), (5, on_phone, "inOut")]
-    keys += talk(7, end - 2, on_phone)
+    keys = [(1, SIT, "inOut"), (4, SIT.but(armR=-62, lean=4), "out"), (7, on_phone, "inOut")]
+    keys += talk(9, end - 2, on_phone)
     keys += [(end, on_phone, "linear")]
     return clip(sex, end, keys)
 
