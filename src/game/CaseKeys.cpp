@@ -3,6 +3,7 @@
 #include "game/AcceptQuestion.h"
 #include "game/CaseArrival.h"
 #include "game/ChannelTable.h"
+#include "game/LibraryController.h"
 #include "game/QuestionChain.h"
 #include "game/QuestionController.h"
 #include "game/QuestionWrap.h"
@@ -33,9 +34,13 @@ void CaseKeys::dispose() {
     bindings_.clear();
 }
 
+bool CaseKeys::caseCovered() const {
+    return owner_.libraryController().textBoxOpen();
+}
+
 bool CaseKeys::decide(Decision decision) const {
     const auto& screen = owner_.accept().screen();
-    if (!screen) return false;
+    if (!screen || caseCovered()) return false;
     const DynamicButtonPtr& button = decision == Decision::Accept   ? screen->btAccept()
                                      : decision == Decision::Reject ? screen->btReject()
                                                                     : screen->btSkip();
@@ -45,7 +50,7 @@ bool CaseKeys::decide(Decision decision) const {
 }
 
 bool CaseKeys::answer(int line) const {
-    return owner_.chain().answerByKey(line);
+    return !caseCovered() && owner_.chain().answerByKey(line);
 }
 
 bool CaseKeys::answerCall(int channel) const {
@@ -53,7 +58,9 @@ bool CaseKeys::answerCall(int channel) const {
 }
 
 bool CaseKeys::closeOverlay() const {
-    return ClosableOverlay::closeTopmost(owner_.screen());
+    // The library's newest text box, its list, its panel; then any other overlay.
+    return owner_.libraryController().closeTopmost() ||
+           ClosableOverlay::closeTopmost(owner_.screen());
 }
 
 } // namespace tribolan

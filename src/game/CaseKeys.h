@@ -6,8 +6,10 @@
 //   A, R, V   on the client's report, accept, reject and "Ver depois" (a cap on each)
 //   P E T G   the ringing call of the door, the e-mail, the phone, the manager (a cap on
 //             each call indicator), while no case screen is open
-//   back key  closes the topmost panel or text box on the level screen first; only
-//             when none is open does it reach the shell, which asks before leaving
+//   back key  closes the library's newest text box, else its list, else its panel, else
+//             any other overlay on the level screen; only when none is open does it
+//             reach the shell, which asks before leaving
+// A library text box covers the case screens: their keys wait until it is closed.
 // The question controller owns it for the level's life.
 
 #include "platform/events/CallbackList.h"
@@ -35,6 +37,7 @@ public:
 
 private:
     enum class Decision { Accept, Reject, Skip };
+    bool caseCovered() const;
     bool decide(Decision decision) const;
     bool answer(int line) const;
     bool answerCall(int channel) const;

@@ -53,6 +53,7 @@ void GameLvlController::build() {
     ranking_ = RankingUpdater::addRankingListener([this](int rank) { rankingListener(rank); });
     RankingUpdater::startRankingUpdater();
     startConnectivity();
+    if (spec_.level == 1) hint_ = std::make_unique<KeyboardHint>(engine().services(), *screen_);
 }
 
 void GameLvlController::showCharacter() {
@@ -122,6 +123,7 @@ void GameLvlController::dispose() {
     }
     ranking_.reset();
     RankingUpdater::stopRankingUpdater();
+    hint_.reset();
 }
 
 } // namespace tribolan

@@ -12,6 +12,7 @@
 // next-screen event (level up), GAME_OVER and CLOSING_TIME.
 
 #include "core/LevelController.h"
+#include "game/KeyboardHint.h"
 #include "game/LevelScreen.h"
 #include "game/QuestionController.h"
 #include "sync/RankingUpdater.h"
@@ -40,6 +41,8 @@ public:
     const LevelScreenPtr& levelScreen() const { return screen_; }
     /// The visible intern (playerM or playerF).
     const std::shared_ptr<Clip>& character() const { return character_; }
+    /// The one-time keyboard line of the first level (nullptr when none shows).
+    KeyboardHint* keyboardHint() const { return hint_ && hint_->shown() ? hint_.get() : nullptr; }
     /// The level's question controller (nullptr once the level is disposed).
     QuestionController* questionController() const { return questionController_.get(); }
 
@@ -62,6 +65,7 @@ private:
     Subscriptions buttons_;
     Subscriptions outcomes_;
     RankingSubscription ranking_;
+    std::unique_ptr<KeyboardHint> hint_; ///< level 1 only, the first time
 };
 
 } // namespace tribolan

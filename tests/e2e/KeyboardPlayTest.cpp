@@ -8,10 +8,12 @@
 #include "game/CaseArrival.h"
 #include "game/CaseKeys.h"
 #include "game/GameLvlController.h"
+#include "game/KeyboardHint.h"
 #include "game/QuestionChain.h"
 #include "platform/display/ClosableOverlay.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace tribolan::testing {
 namespace {
@@ -79,6 +81,41 @@ TEST(KeyboardPlayTest, TheBackKeyClosesAPanelBeforeItAsksToLeaveAndEnterStays) {
     EXPECT_FALSE(shell->leavePopupShown());
     EXPECT_TRUE(h.app().running());
     EXPECT_TRUE(levelShown(h, 1));
+}
+
+KeyboardHint* levelHint() {
+    Engine* shell = Engine::currentInstance();
+    auto level =
+        shell ? std::dynamic_pointer_cast<GameLvlController>(shell->currentView()) : nullptr;
+    return level ? level->keyboardHint() : nullptr;
+}
+
+// The first level says once that the game plays by keyboard: the line shows for 15 s and
+// is stored as shown, so the next visit to the office has none.
+TEST(KeyboardPlayTest, TheFirstLevelShowsTheKeyboardLineOnce) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(newGameToLevelOne(h));
+    KeyboardHint* hint = levelHint();
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(h.visible("GameLvl1Screen/hintText"));
+    EXPECT_EQ(h.text("GameLvl1Screen/hintText"), KeyboardHint::text());
+    auto stored = h.query("SELECT VALUE FROM APP_SETTINGS WHERE NAME = ?",
+                          {std::string(KeyboardHint::kSetting)});
+    ASSERT_TRUE(stored && !stored->empty());
+    EXPECT_EQ(stored->front().getText("VALUE"), "true");
+    const char* shot = std::getenv("TRIBOLAN_PREVIEW_DIR");
+    if (shot) h.screenshot(std::string(shot) + "/keyboard_hint.png");
+    h.advance(KeyboardHint::kShownMs + 100);
+    EXPECT_FALSE(levelHint());
+    EXPECT_FALSE(h.find("GameLvl1Screen/hintText"));
+
+    ASSERT_TRUE(h.tap("GameLvl1Screen/btBack"));
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
+    ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+    ASSERT_TRUE(newGameToLevelOne(h));
+    EXPECT_FALSE(levelHint());
+    EXPECT_FALSE(h.find("GameLvl1Screen/hintText"));
 }
 
 } // namespace

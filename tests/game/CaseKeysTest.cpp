@@ -8,11 +8,15 @@
 #include "game/AnswerBox.h"
 #include "game/FeedBackTextScreen.h"
 #include "game/KeyCap.h"
+#include "game/LibraryController.h"
+#include "sync/LocalQueries.h"
+
 #include "game/OfficeFixture.h"
 #include "game/PopUpLevelUpScreen.h"
 #include "game/QuestionScreen.h"
 #include "game/QuestionWrap.h"
 #include "platform/display/ClosableOverlay.h"
+#include <nlohmann/json.hpp>
 
 #include <ostream>
 
@@ -217,6 +221,31 @@ TEST_F(CaseKeysTest, TheBackKeyClosesTheTopmostOverlayBeforeTheShellHearsIt) {
     EXPECT_EQ(shellHeard, 0);
     EXPECT_FALSE(key(Key::Back));
     EXPECT_EQ(shellHeard, 1) << "nothing left open: the shell asks before leaving";
+}
+
+// A text of the library read during the report: the back key closes the text box, then
+// the list, then the panel; the report's keys wait while the text covers it.
+TEST_F(CaseKeysTest, TheBackKeyClosesTheLibrarysTextThenItsListThenItsPanel) {
+    LocalQueries::insertReference(
+        {{"ID", 7}, {"ID_ROOT", 1}, {"URL", "Art. 5º"}, {"TYPE", "T"}, {"DESCRIPTION", "Lei"}});
+    build();
+    openCase();
+    LibraryController& library = qc->libraryController();
+    ASSERT_TRUE(library.isOffered());
+    tapOn(library.button());
+    tapOn(library.panel()->kindButton("TXT"));
+    tapOn(library.rows().at(0)->whiteBox());
+    ASSERT_TRUE(library.textBoxOpen());
+    EXPECT_FALSE(key(CaseKeys::kAcceptKey)) << "the text covers the report";
+    EXPECT_TRUE(key(Key::Back));
+    EXPECT_FALSE(library.textBoxOpen());
+    EXPECT_TRUE(library.listOpen());
+    EXPECT_TRUE(key(Key::Back));
+    EXPECT_FALSE(library.listOpen());
+    EXPECT_TRUE(key(Key::Back));
+    EXPECT_FALSE(library.isOpen());
+    EXPECT_FALSE(key(Key::Back)) << "nothing open: on to the shell";
+    EXPECT_TRUE(key(CaseKeys::kAcceptKey));
 }
 
 TEST_F(CaseKeysTest, TheCapsShowTheKeysOfTheAnswerLines) {

@@ -8,6 +8,7 @@
 #include "game/AnswerBox.h"
 #include "game/GameClasses.h"
 #include "game/KeyCap.h"
+#include "game/KeyboardHint.h"
 #include "game/LevelScreenClasses.h"
 #include "game/LookPreview.h"
 #include "game/OfficeFixture.h"
@@ -175,6 +176,20 @@ TEST_F(CaseScreensLookTest, KeyCapsShowTheKeysOnTheReportsButtonsAndTheCalls) {
         keys.push_back(cap->key());
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"P", "E", "T", "G"}));
+}
+
+TEST_F(CaseScreensLookTest, TheKeyboardLineSitsAtTheFootOfTheOfficeBesideTheBackButton) {
+    KeyboardHint hint(services, *officeScreen_);
+    ASSERT_TRUE(hint.shown());
+    auto words = std::dynamic_pointer_cast<TextField>(hint.line()->findDescendant("hintText"));
+    ASSERT_TRUE(words);
+    EXPECT_LE(words->textWidth(), words->boxWidth() + 1) << "the whole line fits its box";
+    const Rect line = hint.line()->bounds();
+    const Rect back = officeScreen_->getChildByName("btBack")->bounds();
+    EXPECT_GT(line.x, back.x + back.width) << "clear of the back button";
+    EXPECT_LE(line.x + line.width, Stage::kWidth);
+    EXPECT_LE(line.y + line.height, Stage::kHeight);
+    look("keyboard_hint");
 }
 
 TEST_F(CaseScreensLookTest, TheOfficesScorePanelAndBarFollowThePoints) {
