@@ -1,0 +1,59 @@
+// Every one-line label written in the game's layouts fits its box when laid out with the
+// game's fonts: a button label or a title that runs past its box is cut off on screen.
+
+#include "platform/display/Container.h"
+#include "platform/display/TextField.h"
+#include "platform/layout/LayoutLibrary.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/SdlTextMeasurer.h"
+#include "platform/text/TextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tribolan::test {
+namespace {
+
+struct Overflow {
+    std::string path;
+    std::string text;
+    float textWidth;
+    float boxWidth;
+};
+
+void collectOverflows(const Container& parent, const std::string& path,
+                      std::vector<Overflow>& out) {
+    for (const DisplayObjectPtr& child : parent.children()) {
+        const std::string here = path + "/" + child->name;
+        if (auto text = std::dynamic_pointer_cast<TextField>(child)) {
+            const bool fixedLine = !text->wordWrap() && text->autoSize() == AutoSize::None;
+            if (fixedLine && !text->text().empty() && text->textWidth() > text->boxWidth() + 1)
+                out.push_back({here, text->text(), text->textWidth(), text->boxWidth()});
+        } else if (auto container = std::dynamic_pointer_cast<Container>(child)) {
+            collectOverflows(*container, here, out);
+        }
+    }
+}
+
+TEST(LayoutLabelsFitTest, EveryOneLineLabelFitsItsBox) {
+    auto fonts = std::make_shared<FontLibrary>();
+    if (!SdlTextMeasurer::installFor(fonts)) GTEST_SKIP() << "the DejaVu fonts are not installed";
+    const char* source = std::getenv("TRIBOLAN_SOURCE_DIR");
+    LayoutLibrary layouts;
+    ASSERT_TRUE(
+        layouts.loadFolder(std::string(source ? source : TRIBOLAN_SOURCE_DIR) + "/assets/layouts"));
+    std::vector<Overflow> overflows;
+    for (const std::string& name : layouts.classNames())
+        if (auto symbol = layouts.create(name)) collectOverflows(*symbol, name, overflows);
+    for (const Overflow& o : overflows)
+        ADD_FAILURE() << o.path << ": \"" << o.text << "\" is " << o.textWidth
+                      << " px wide in a box of " << o.boxWidth << " px";
+    TextMeasurer::install(nullptr);
+}
+
+} // namespace
+} // namespace tribolan::test
