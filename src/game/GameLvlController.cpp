@@ -84,6 +84,8 @@ void GameLvlController::fillDisplays() {
         cases->setScore(state.corrAnsQuestions, state.incorrAnsQuestions);
     if (auto plate = std::dynamic_pointer_cast<NamePlate>(screen_->getChildByName("playerName")))
         plate->setPlayerName(state.userName);
+    // The poll tells only a position that changed: show the one already known at once.
+    rankingListener(RankingUpdater::lastRankingPosition());
 }
 
 void GameLvlController::startConnectivity() {

@@ -1,7 +1,8 @@
 // An office level opened through the shell against the reference server: the intern of
 // the player's sex, the name plate and the cases line, the ranking position from the
-// server, the back button to the menu (which stops the ranking poll), and the level
-// screen kept class-wide after the level has gone.
+// server (and the known one when the office opens again), the back button to the menu
+// (which stops the ranking poll), and the level screen kept class-wide after the level
+// has gone.
 
 #include "E2eFlows.h"
 
@@ -54,6 +55,18 @@ TEST(OfficeLevelTest, TheFemaleInternWorksInLevelOneAndTheBackButtonLeavesForThe
     EXPECT_FALSE(RankingUpdater::rankingUpdateLoopRunning());
     EXPECT_FALSE(h.find("GameLvlController"));
     EXPECT_EQ(GameLvlController::screen(), screen) << "the level screen is kept class-wide";
+
+    // The office opened again shows the position already known: the server's next reply
+    // names the same position, and an unchanged position is told to no listener.
+    const std::string known = std::to_string(RankingUpdater::lastRankingPosition());
+    if (h.visible("PopUpScore")) ASSERT_TRUE(h.tap("PopUpScore/btOk"));
+    ASSERT_TRUE(h.runUntil([&] { return menuIdle(h); }));
+    ASSERT_TRUE(h.tap("InitialScreen/btContinue")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return categoryShown(h); }));
+    ASSERT_TRUE(h.tap("CategoryScreen/categoryContainer")) << h.lastError();
+    ASSERT_TRUE(h.runUntil([&] { return levelShown(h, 1); }));
+    h.advance(2000);
+    EXPECT_EQ(h.text("GameLvl1Screen/rankingBox/ranking/rankingPos"), known);
 }
 
 TEST(OfficeLevelTest, EachLevelOfThePlayerOpensItsOwnOfficeAndLevelsAboveThreeOpenLevelThree) {
