@@ -4,6 +4,7 @@
 #include "core/Constants.h"
 #include "core/DialogKeys.h"
 #include "core/LeavePopup.h"
+#include "core/LevelController.h"
 #include "core/MatchStatistics.h"
 #include "core/NamePlate.h"
 #include "core/NewDayRule.h"
@@ -163,6 +164,9 @@ bool Engine::applyQueuedRoute() {
     loginListeners_.clear();
     raiserKind_.clear();
     dispatchEvent(Constants::CHANGE_VIEW);
+    // The leaving level owns its office, and a closing-time or game-over screen shows that
+    // office: hold it while the level goes.
+    const auto office = LevelController::lastLevelScreen();
     removeLeavingScreens();
     buildScreen(route.event, kind);
     fade_->start();

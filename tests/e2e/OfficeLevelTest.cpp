@@ -114,7 +114,8 @@ TEST_P(OfficeLevelEndTest, TheNextCaseEndsTheLevelAndTheShellShowsItsScreenOverT
     ASSERT_TRUE(universityLogin(h));
     ASSERT_TRUE(newGameToLevelOne(h));
     GetParam().arrange(h.state());
-    auto office = GameLvlController::screen();
+    // Held weakly, as the shell must keep the office alive itself.
+    const std::weak_ptr<LevelScreen> office = GameLvlController::screen();
     if (const char* shot = std::getenv("TRIBOLAN_SHOT")) {
         h.runUntil([&] { return callShowing(h, "GameLvl1Screen") >= 0; }, 30000);
         h.screenshot(shot);
@@ -124,8 +125,10 @@ TEST_P(OfficeLevelEndTest, TheNextCaseEndsTheLevelAndTheShellShowsItsScreenOverT
         << "no " << GetParam().screen;
     EXPECT_FALSE(h.find("GameLvlController")) << "the level is over";
     EXPECT_FALSE(RankingUpdater::rankingUpdateLoopRunning());
-    EXPECT_EQ(GameLvlController::screen(), office);
-    EXPECT_TRUE(office->onStage()) << "the office stays behind the closing screen";
+    ASSERT_TRUE(office.lock()) << "the office is gone";
+    EXPECT_EQ(GameLvlController::screen(), office.lock());
+    EXPECT_TRUE(office.lock()->onStage()) << "the office stays behind the closing screen";
+    EXPECT_TRUE(h.visible("GameLvl1Screen/scoreCases"));
     ASSERT_TRUE(h.tap(std::string(GetParam().screen) + "/btBack")) << h.lastError();
     EXPECT_TRUE(h.runUntil([&] { return menuShown(h); }));
 }
