@@ -357,12 +357,54 @@ def colleague(desk, art, table, open_, close, end):
     return figure_clip(end, art, keys)
 
 
+def ambient_walker(frames, art, start, end, scale, fade):
+    """Someone crossing the back of the office, feet from `start` to `end` (stage units),
+    out of sight on frame 1, where the clip pauses before each crossing."""
+    def at(f, fx, fy, alpha, rot=0, ease="inOut"):
+        return (f, fx - FIG_W / 2 * scale, fy - FIG_H * scale, scale, rot, alpha, ease)
+
+    keys = [at(1, start[0], start[1], 0, ease="linear"), at(2, start[0], start[1], 1)]
+    f, i = 4, 0
+    while f < fade:
+        t = (f - 2) / (fade - 2)
+        keys.append(at(f, start[0] + (end[0] - start[0]) * t,
+                       start[1] + (end[1] - start[1]) * t + (0, -3)[i % 2], 1, rot=(1.5, -1.5)[i % 2]))
+        f, i = f + 4, i + 1
+    keys.append(at(fade, end[0], end[1], 1))
+    keys.append(at(frames, end[0], end[1], 0, ease="linear"))
+    return figure_clip(frames, art, keys, stop=False)
+
+
+GAVEL = ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">'
+         '<rect x="18" y="10" width="4" height="28" rx="1" fill="{woodDark}"/>'
+         '<rect x="8" y="2" width="24" height="11" rx="3" fill="{woodTop}"/></svg>')
+
+
+def hammer():
+    """The boss's gavel: it rests, is raised, and strikes the block."""
+    gavel = {"type": "group", "name": "gavel", "children": [
+        {"type": "svg", "x": -20, "y": -38, "width": 40, "height": 40, "svg": GAVEL}]}
+    block = {"type": "ellipse", "name": "block", "x": -16, "y": -4, "width": 32, "height": 8,
+             "fill": "woodDark"}
+    keys = [{"frame": 1, "rotation": 0}, {"frame": 2, "rotation": -40, "tween": True, "ease": "in"},
+            {"frame": 5, "rotation": 4, "tween": True, "ease": "out"}, {"frame": 7, "rotation": 0}]
+    return {"kind": "clip", "frames": 12, "children": [block, gavel],
+            "tracks": {"gavel": keys}}
+
+
 def svg(file, w, h):
     return {"type": "svg", "x": 0, "y": 0, "width": w, "height": h, "file": file}
 
 
 def symbols():
     return {
+        "npc_1_top_129": ambient_walker(150, svg("office/person_col3_folder.svg", FIG_W, FIG_H),
+                                        (-60, 462), (520, 458), 0.62, 130),
+        "NPC_h1_740": ambient_walker(170, svg("office/person_col4_folder.svg", FIG_W, FIG_H),
+                                     (1340, 462), (420, 458), 0.62, 150),
+        "NPC_costas_767": ambient_walker(150, svg("office/person_col5_folder.svg", FIG_W, FIG_H),
+                                         (1340, 404), (880, 402), 0.5, 130),
+        "martelo_81": hammer(),
         "playerDoorF_254": door_level1("F", 9, 43, 114, 125, 141, 161),
         "playerDoorM_197": door_level1("M", 19, 61, 132, 143, 168, 178),
         "playerPhoneF_245": phone_level1("F", 23),

@@ -27,11 +27,9 @@ protected:
         LevelScreenClasses::registerClasses();
         library_ = new LayoutLibrary();
         library_->loadFolder(std::string(TRIBOLAN_SOURCE_DIR) + "/assets/layouts");
-        // A clip per pausing class, for the ones no level draws yet.
-        library_->loadSymbolsText(R"({"symbols": {
-            "npc_1_bot_273": {"kind": "clip", "frames": 6},
-            "martelo_81": {"kind": "clip", "frames": 4}}})",
-                                  "pausing.json");
+        // The one pausing class no level draws.
+        library_->loadSymbolsText(
+            R"({"symbols": {"npc_1_bot_273": {"kind": "clip", "frames": 6}}})", "pausing.json");
     }
     static void TearDownTestSuite() {
         delete library_;
@@ -170,10 +168,10 @@ TEST_F(OfficeClipsTest, PausingClipsHoldForTheirPauseThenPlayAndLoop) {
     EXPECT_EQ(hammer->currentFrame(), 2); // 500 ms on frame 1, now on frame 2's pause
     frames(2);
     EXPECT_GT(ambient->currentFrame(), 1);
-    int furthest = 0; // after its two pauses the hammer plays on through frames 3 and 4
+    int furthest = 0; // after its two pauses the hammer plays on through its last frame
     for (int i = 0; i < 14; ++i, frames(1))
         furthest = std::max(furthest, hammer->currentFrame());
-    EXPECT_EQ(furthest, 4);
+    EXPECT_EQ(furthest, hammer->totalFrames());
     frames(10); // round to frame 1: the pause again
     EXPECT_EQ(ambient->currentFrame(), 1);
     EXPECT_TRUE(ambient->pausing());
