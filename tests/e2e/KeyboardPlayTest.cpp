@@ -5,6 +5,7 @@
 
 #include "E2eFlows.h"
 
+#include "game/AcceptQuestion.h"
 #include "game/CaseArrival.h"
 #include "game/CaseKeys.h"
 #include "game/GameLvlController.h"
@@ -81,6 +82,50 @@ TEST(KeyboardPlayTest, TheBackKeyClosesAPanelBeforeItAsksToLeaveAndEnterStays) {
     EXPECT_FALSE(shell->leavePopupShown());
     EXPECT_TRUE(h.app().running());
     EXPECT_TRUE(levelShown(h, 1));
+}
+
+/// Waits for a door call and answers it by its key, then for the client's report.
+bool openDoorCaseByKey(GameHarness& h) {
+    const auto ringing = [&] {
+        QuestionController* cases = levelCases();
+        return cases && cases->arrival().sensorListening(0) && h.visible("GameLvl1Screen/doorCall");
+    };
+    if (!h.runUntil(ringing, 60000)) return failed("no door call");
+    if (!pressKey(h, 'p')) return failed("the door's key answered nothing");
+    return h.runUntil([&] { return h.visible("AcceptQuestionScreen"); }, 20000) ||
+           failed("no report");
+}
+
+// A case liked and put off comes again later with its like shown: the dislike dimmed and
+// the thank-you line; a tap on the like then takes the rating back in the database.
+TEST(KeyboardPlayTest, ALikedCasePutOffShowsItsLikeWhenItComesAgain) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(newGameToLevelOne(h));
+    ASSERT_TRUE(openDoorCaseByKey(h));
+    const int liked = static_cast<int>(h.state().questionId);
+    ASSERT_TRUE(h.tap("AcceptQuestionScreen/btLike"));
+    ASSERT_TRUE(pressKey(h, CaseKeys::kSkipKey));
+    const auto like = [&] {
+        auto rows = h.query("SELECT \"LIKE\" FROM QUESTION_ROOT WHERE ID = ?", {dbInt(liked)});
+        return rows && !rows->empty() ? rows->front().getInt("LIKE", -9) : -9;
+    };
+    EXPECT_EQ(like(), 1);
+    // Door cases are put off until the liked one is drawn again from the door pool.
+    bool again = false;
+    for (int opened = 0; opened < 12 && !again; ++opened) {
+        ASSERT_TRUE(openDoorCaseByKey(h));
+        again = static_cast<int>(h.state().questionId) == liked;
+        if (!again) ASSERT_TRUE(pressKey(h, CaseKeys::kSkipKey));
+    }
+    if (!again) GTEST_SKIP() << "the liked case did not come again within 12 door cases";
+    auto* rating = levelCases()->accept().ratingControl();
+    ASSERT_TRUE(rating);
+    EXPECT_EQ(rating->btLike()->alpha, 1);
+    EXPECT_FLOAT_EQ(rating->btDislike()->alpha, 0.3f);
+    EXPECT_TRUE(h.visible("AcceptQuestionScreen/thanksTextBox"));
+    ASSERT_TRUE(h.tap("AcceptQuestionScreen/btLike"));
+    EXPECT_EQ(like(), 0);
 }
 
 KeyboardHint* levelHint() {
