@@ -29,6 +29,7 @@
 #include "storage/DbController.h"
 
 #include <filesystem>
+#include <future>
 #include <random>
 
 namespace tribolan {
@@ -115,22 +116,31 @@ bool GameApp::init(std::string& error) {
     stage_ = std::make_shared<Stage>();
     stage_->name = "stage";
 
+    const fs::path layoutDir = fs::path(installDir_) / "assets" / "layouts";
+    if (!fs::is_directory(layoutDir)) {
+        error = "no layouts in " + layoutDir.string() + " (see --assets-dir)";
+        return false;
+    }
+    // The layouts are read on a worker while the window opens (loading the window's
+    // graphics stack takes the main thread a few hundred milliseconds); nothing else
+    // touches them before they are handed over here.
+    auto layoutsRead = std::async(std::launch::async, [folder = layoutDir.string()] {
+        auto layouts = std::make_unique<LayoutLibrary>();
+        const bool clean = layouts->readFolder(folder);
+        return std::make_pair(std::move(layouts), clean);
+    });
     fonts_ = std::make_shared<FontLibrary>(settings_->getString(SettingsKeys::fontDir));
     WindowOptions windowOptions;
     windowOptions.headless = options_.headless;
     windowOptions.fullscreen = options_.fullscreen;
     windowOptions.stageColor = 0xF3EDE4;
     window_ = std::make_unique<SdlWindow>(*stage_, fonts_, windowOptions);
-    if (!window_->open(&error)) return false;
-
-    layouts_ = std::make_unique<LayoutLibrary>();
-    const fs::path layoutDir = fs::path(installDir_) / "assets" / "layouts";
-    if (!fs::is_directory(layoutDir)) {
-        error = "no layouts in " + layoutDir.string() + " (see --assets-dir)";
-        return false;
-    }
-    if (!layouts_->loadFolder(layoutDir.string()))
-        TraceLog::write("Some layouts have problems; the game goes on with the others");
+    const bool windowOpen = window_->open(&error);
+    auto [layouts, clean] = layoutsRead.get();
+    layouts_ = std::move(layouts);
+    if (!windowOpen) return false;
+    layouts_->logErrors();
+    if (!clean) TraceLog::write("Some layouts have problems; the game goes on with the others");
 
     makeServices();
     GameWiring::install(*this);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace tribolan {
@@ -445,6 +446,29 @@ TEST_F(LayoutLibraryTest, MissingFilesAndTwiceDefinedSymbolsAreReported) {
     EXPECT_FALSE(library_.loadFolder((folder_ / "nowhere").string()));
     EXPECT_EQ(library_.errors().size(), 1u);
     EXPECT_EQ(library_.create("Deeper"), nullptr) << "a new load replaces the old one";
+}
+
+TEST_F(LayoutLibraryTest, AFolderReadOnAnotherThreadLogsNothingUntilAskedThenWhatALoadLogs) {
+    write("a.json", R"({ "symbols": { "Twice": {}, "Odd": { "children": [ { "symbol": "Nowhere",)"
+                    R"( "name": "n" } ] } } })");
+    write("b.json", R"({ "symbols": { "Twice": {} } })");
+    TraceLog::startCapture();
+    EXPECT_FALSE(library_.loadFolder(folder_.string()));
+    const std::vector<std::string> loadLogged = TraceLog::captured();
+    TraceLog::stopCapture();
+    ASSERT_EQ(loadLogged.size(), 2u) << "twice defined, unknown symbol";
+
+    TraceLog::startCapture();
+    LayoutLibrary read;
+    bool clean = true;
+    std::thread worker([&] { clean = read.readFolder(folder_.string()); });
+    worker.join();
+    EXPECT_FALSE(clean);
+    EXPECT_TRUE(TraceLog::captured().empty()) << "reading writes nothing to the log";
+    EXPECT_TRUE(read.has("Odd"));
+    read.logErrors();
+    EXPECT_EQ(TraceLog::captured(), loadLogged);
+    TraceLog::stopCapture();
 }
 
 TEST(ShippedLayoutsTest, LoadWithoutErrors) {

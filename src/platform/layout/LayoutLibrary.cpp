@@ -38,20 +38,29 @@ void LayoutLibrary::clear() {
     errors_.clear();
 }
 
-void LayoutLibrary::addErrorsFrom(size_t first) {
+void LayoutLibrary::addErrorsFrom(size_t first) const {
     for (size_t i = first; i < errors_.size(); ++i) {
         TraceLog::write("Layout: " + errors_[i].toString());
     }
 }
 
 bool LayoutLibrary::loadFolder(const std::string& folder) {
+    const bool clean = readFolder(folder);
+    logErrors();
+    return clean;
+}
+
+void LayoutLibrary::logErrors() const {
+    addErrorsFrom(0);
+}
+
+bool LayoutLibrary::readFolder(const std::string& folder) {
     clear();
     folder_ = folder;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         errors_.push_back({"", "", "the layout folder '" + folder + "' does not exist"});
-        addErrorsFrom(0);
         return false;
     }
 
@@ -86,8 +95,7 @@ bool LayoutLibrary::loadFolder(const std::string& folder) {
         }
         addSymbols(text, relative(path));
     }
-    addErrorsFrom(0);
-    validate();
+    findBrokenReferences();
     return errors_.empty();
 }
 
@@ -120,7 +128,12 @@ void LayoutLibrary::addSymbols(const std::string& text, const std::string& file)
 }
 
 void LayoutLibrary::validate() {
-    size_t first = errors_.size();
+    const size_t first = errors_.size();
+    findBrokenReferences();
+    addErrorsFrom(first);
+}
+
+void LayoutLibrary::findBrokenReferences() {
     // Unknown symbols.
     for (const auto& entry : symbols_) {
         // Named references, not a structured binding: the lambda captures them.
@@ -166,7 +179,6 @@ void LayoutLibrary::validate() {
     for (const auto& [name, def] : symbols_) {
         if (marks[name] == Mark::None) visit(name);
     }
-    addErrorsFrom(first);
 }
 
 const SymbolDef* LayoutLibrary::symbol(const std::string& className) const {

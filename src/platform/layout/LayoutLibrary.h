@@ -30,6 +30,11 @@ public:
 
     /// Replaces the library with the layouts of a folder; true when nothing was wrong.
     bool loadFolder(const std::string& folder);
+    /// The same, writing nothing to the trace log (so a worker thread may read the folder
+    /// while the window opens); logErrors() writes the problems afterwards.
+    bool readFolder(const std::string& folder);
+    /// Writes every problem found so far to the trace log.
+    void logErrors() const;
     /// Adds a style sheet from its text (`file` names it in messages).
     void loadStyleSheetText(const std::string& text, const std::string& file = "style.json");
     /// Adds the symbols of a symbol file's text. Load the style sheet first: colours and
@@ -62,7 +67,9 @@ public:
 
 private:
     /// Logs the errors from index `first` on.
-    void addErrorsFrom(size_t first);
+    void addErrorsFrom(size_t first) const;
+    /// Finds references to unknown symbols and cycles (errors kept, not logged).
+    void findBrokenReferences();
     /// Parses a symbol file into the library (errors kept, not logged).
     void addSymbols(const std::string& text, const std::string& file);
 
