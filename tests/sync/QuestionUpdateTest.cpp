@@ -587,7 +587,9 @@ TEST(QuestionMergeCutShortTest, LeavesWholeBatchesAndIsRedoneWholeAtTheNextStart
     std::vector<int> reports;
     auto controller = startSocialUpdate(rig, reports);
     QuestionUpdate& update = controller->questionUpdate();
-    ASSERT_TRUE(rig.runUntil([&] { return update.executedCommands() >= 40; }));
+    // Bounded in game time, as the waits below: on a loaded machine the server's reply
+    // of 150 cases may take many frames to come.
+    ASSERT_TRUE(rig.runUntil([&] { return update.executedCommands() >= 40; }, 120000));
     const int total = update.totalCommands();
     const int done = update.executedCommands();
     ASSERT_LT(done, total) << "the merge must still be running";
