@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int, char**) {
@@ -29,6 +30,11 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 0xF3, 0xED, 0xE4, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    // The moment the frame is on the screen, as the game reports its first one.
+    std::printf("First frame drawn at %lld us\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count()));
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

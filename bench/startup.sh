@@ -8,6 +8,9 @@
 #
 # Each program runs its whole game start (--after-ms 1: the first frame, then it ends);
 # give an earlier build's program beside the current one for before and after.
+# Columns: start to the first frame on the screen (launch to the program's "First frame
+# drawn at" line: programs that print none show "-"), the whole run to its exit, and the
+# peak resident memory; each with its ratio to minimal_sdl_window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${RUNS:-9}
@@ -23,16 +26,23 @@ sleep 1
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-measure() { # name command...: the name, median seconds and median peak KiB
+measure() { # name command...: the name, median seconds, peak KiB and microseconds to the first frame
     local name=$1
     shift
     : >"$work/runs"
+    : >"$work/first"
     for _ in $(seq "$RUNS"); do
-        /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || true
+        local launched drawn
+        launched=$(date +%s%6N)
+        /usr/bin/time -f "%e %M" -o "$work/t" "$@" >"$work/out" 2>&1 || true
         cat "$work/t" >>"$work/runs"
+        drawn=$(sed -n 's/.*First frame drawn at \([0-9]*\) us.*/\1/p' "$work/out" | head -n 1)
+        if [[ -n $drawn ]]; then echo $((drawn - launched)) >>"$work/first"; fi
     done
-    printf "%s\t%s\t%s\n" "$name" "$(cut -d' ' -f1 "$work/runs" | median)" \
-        "$(cut -d' ' -f2 "$work/runs" | median)"
+    local first=0
+    if [[ -s $work/first ]]; then first=$(median <"$work/first"); fi
+    printf "%s\t%s\t%s\t%s\n" "$name" "$(cut -d' ' -f1 "$work/runs" | median)" \
+        "$(cut -d' ' -f2 "$work/runs" | median)" "$first"
 }
 
 {
@@ -43,5 +53,9 @@ measure() { # name command...: the name, median seconds and median peak KiB
         measure "$program --version" "$program" --version
     done
 } | awk -F'\t' '
-    NR == 1 { t0 = $2; m0 = $3 }
-    { printf "%-44s %6.3f s (%4.2f x)  %7.1f MiB (%4.2f x)\n", $1, $2, $2 / t0, $3 / 1024, $3 / m0 }'
+    NR == 1 { t0 = $2; m0 = $3; f0 = $4 }
+    {
+        first = $4 > 0 ? sprintf("%6.3f s (%4.2f x)", $4 / 1e6, $4 / f0) : sprintf("%17s", "-")
+        printf "%-44s %s  %6.3f s (%4.2f x)  %7.1f MiB (%4.2f x)\n", $1, first, $2, $2 / t0,
+            $3 / 1024, $3 / m0
+    }'

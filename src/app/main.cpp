@@ -73,6 +73,13 @@ int runLoop(GameApp& app, const CommandLine& cl) {
     bool first = true;
     while (app.running()) {
         app.frame();
+        // The moment the first frame is on the screen, for the start-up benchmark.
+        if (first)
+            TraceLog::write("First frame drawn at " +
+                            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count()) +
+                            " us");
         if (first && !cl.afterMs && !cl.screenshot.empty()) break;
         first = false;
         if (cl.afterMs && clock::now() - start >= std::chrono::milliseconds(*cl.afterMs)) break;
