@@ -7,7 +7,7 @@
 //          again at each end) and the second intern of level 2 at her own animations; drawn as the
 //          window does (only what changed: `Changes`) and drawn again whole (`Whole`), the worst a
 //          frame can cost;
-//   Idle   the office waiting for a call: nothing changes, nothing is drawn.
+//   Idle   the office waiting for a call: only its ambient clips move.
 
 #include "app/GameApp.h"
 #include "core/Constants.h"

@@ -3,12 +3,14 @@
 // swap and re-announcement, the pausing ambient clips and the hammer, the level-3 door.
 
 #include "core/Constants.h"
+#include "game/LevelScreen.h"
 #include "game/LevelScreenClasses.h"
 #include "office/BossDoorLvl3.h"
 #include "office/Estagiaria.h"
 #include "office/PausingClip.h"
 #include "office/PlayerDoorContainer.h"
 #include "platform/display/Stage.h"
+#include "platform/layout/InstancePath.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Scheduler.h"
@@ -175,6 +177,32 @@ TEST_F(OfficeClipsTest, PausingClipsHoldForTheirPauseThenPlayAndLoop) {
     frames(10); // round to frame 1: the pause again
     EXPECT_EQ(ambient->currentFrame(), 1);
     EXPECT_TRUE(ambient->pausing());
+}
+
+TEST_F(OfficeClipsTest, EachLevelsPasserbyWaitsOutOfSightThenCrosses) {
+    struct Level {
+        const char* screen;
+        int pauseMs;
+    };
+    for (const Level& level : {Level{"GameLvl1Screen", 1500}, Level{"GameLvl2Screen", 2000},
+                               Level{"GameLvl3Screen", 2500}}) {
+        SCOPED_TRACE(level.screen);
+        auto screen = place<LevelScreen>(level.screen);
+        ASSERT_TRUE(screen);
+        screen->startOfficeTime(scheduler_, random_);
+        auto passerby =
+            std::dynamic_pointer_cast<PausingClip>(InstancePath::find(screen, "bg/passerby"));
+        ASSERT_TRUE(passerby);
+        frames(1);
+        EXPECT_TRUE(passerby->pausing());
+        EXPECT_EQ(passerby->getChildByName("body")->alpha, 0);
+        frames(level.pauseMs / 33 + 12);
+        EXPECT_GT(passerby->currentFrame(), 1);
+        EXPECT_EQ(passerby->getChildByName("body")->alpha, 1);
+        stage_->removeChild(screen.get());
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<PausingClip>(
+        InstancePath::find(place<LevelScreen>("GameLvl1Screen"), "bg/mesa_chefe/martelo")));
 }
 
 TEST_F(OfficeClipsTest, LevelThreesDoorOpensToFrameTenAndClosesRoundToFrameOne) {
