@@ -33,7 +33,7 @@ void GameWiring::install(GameApp& app) {
     SplashScreen::registerClasses(&app.scheduler());
     MenuOfficeClasses::registerClasses(app.clock(), app.scheduler(), *app.services().random);
     DynamicButton::registerClasses();
-    GameClasses::registerClasses();
+    GameClasses::registerClasses(&app.scheduler());
     LevelScreenClasses::registerClasses();
     BtSoundScreen::registerClasses();
 

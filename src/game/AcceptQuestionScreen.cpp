@@ -10,6 +10,8 @@ static const bool declared = LayoutRequirements::declare(
     {"titleAcceptQ", "questionAcptConteiner/spane", "btAccept", "btAccept/btBg/btText/btText",
      "btReject", "btReject/btBg/btText/btText", "btSkip", "btLike", "btDislike", "thanksTextBox"});
 
+AcceptQuestionScreen::AcceptQuestionScreen(Scheduler* scheduler) : entrance_(*this, scheduler) {}
+
 void AcceptQuestionScreen::onLayoutBuilt() {
     auto self = shared_from_this();
     title_ = std::dynamic_pointer_cast<TextField>(findDescendant("titleAcceptQ"));

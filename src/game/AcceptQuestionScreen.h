@@ -5,13 +5,18 @@
 // `btLike`, `btDislike` and `thanksTextBox` that the RatingController drives.
 
 #include "core/DynamicButton.h"
+#include "core/StageEntrance.h"
 #include "platform/display/ScrollPane.h"
 #include "platform/layout/LayoutAware.h"
 
 namespace tribolan {
 
+class Scheduler;
+
 class AcceptQuestionScreen : public Container, public LayoutAware {
 public:
+    /// The scheduler runs its entrance each time it is shown (none: it simply appears).
+    explicit AcceptQuestionScreen(Scheduler* scheduler = nullptr);
     void onLayoutBuilt() override;
     const TextFieldPtr& title() const { return title_; }
     const ScrollPanePtr& pane() const { return pane_; }
@@ -23,6 +28,7 @@ private:
     TextFieldPtr title_;
     ScrollPanePtr pane_;
     DynamicButtonPtr accept_, reject_, skip_;
+    StageEntrance entrance_;
 };
 
 } // namespace tribolan

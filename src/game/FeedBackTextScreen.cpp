@@ -8,6 +8,8 @@ namespace tribolan {
 static const bool declared = LayoutRequirements::declare(
     "FeedBackTextScreen", {"questionAcptConteiner/spane", "btOk", "btOk/btBg/btText/btText"});
 
+FeedBackTextScreen::FeedBackTextScreen(Scheduler* scheduler) : entrance_(*this, scheduler) {}
+
 void FeedBackTextScreen::onLayoutBuilt() {
     pane_ = std::dynamic_pointer_cast<ScrollPane>(
         InstancePath::find(shared_from_this(), "questionAcptConteiner/spane"));

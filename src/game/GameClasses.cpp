@@ -24,17 +24,26 @@
 
 namespace tribolan {
 
-void GameClasses::registerClasses() {
+namespace {
+
+/// Registers a dialog class made with the scheduler of its entrance.
+template <class Dialog> void addDialog(const char* className, Scheduler* scheduler) {
+    ClassRegistry::add(className, [scheduler] { return std::make_shared<Dialog>(scheduler); });
+}
+
+} // namespace
+
+void GameClasses::registerClasses(Scheduler* scheduler) {
     ClassRegistry::add<CountdownClock>("CountdownClock");
     ClassRegistry::add<ScorePoints>("ScorePoints");
     ClassRegistry::add<TextCaseScore>("TextCaseScore");
     ClassRegistry::add<NumCases>("NumCases");
     ClassRegistry::add<ScorePanel>("ScorePanel");
     ClassRegistry::add<ProgressBar>("ProgressBar");
-    ClassRegistry::add<PopUpLevelUpScreen>("PopUpLevelUpScreen");
-    ClassRegistry::add<AcceptQuestionScreen>("AcceptQuestionScreen");
-    ClassRegistry::add<QuestionScreen>("QuestionScreen");
-    ClassRegistry::add<FeedBackTextScreen>("FeedBackTextScreen");
+    addDialog<PopUpLevelUpScreen>("PopUpLevelUpScreen", scheduler);
+    addDialog<AcceptQuestionScreen>("AcceptQuestionScreen", scheduler);
+    addDialog<QuestionScreen>("QuestionScreen", scheduler);
+    addDialog<FeedBackTextScreen>("FeedBackTextScreen", scheduler);
     ClassRegistry::add<QuestionAcptWrap>("QuestionAcptWrap");
     ClassRegistry::add<QuestionWrap>("QuestionWrap");
     ClassRegistry::add<AnswerBox>("answerBox");

@@ -5,9 +5,13 @@
 
 namespace tribolan {
 
+class Scheduler;
+
 class GameClasses {
 public:
-    static void registerClasses();
+    /// The scheduler runs the entrance of the case screens and the level-up pop-up
+    /// (none: they simply appear).
+    static void registerClasses(Scheduler* scheduler = nullptr);
 };
 
 } // namespace tribolan

@@ -9,6 +9,8 @@ namespace tribolan {
 static const bool declared =
     LayoutRequirements::declare("PopUpLevelUpScreen", {"cost", "btAccept", "btReject"});
 
+PopUpLevelUpScreen::PopUpLevelUpScreen(Scheduler* scheduler) : entrance_(*this, scheduler) {}
+
 void PopUpLevelUpScreen::onLayoutBuilt() {
     cost_ = std::dynamic_pointer_cast<TextField>(findDescendant("cost"));
     accept_ = std::dynamic_pointer_cast<DynamicButton>(findDescendant("btAccept"));

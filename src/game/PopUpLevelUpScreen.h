@@ -6,12 +6,17 @@
 // Raises (through its buttons): DynamicButton::ACTIVATED on btAccept or btReject.
 
 #include "core/DynamicButton.h"
+#include "core/StageEntrance.h"
 #include "platform/layout/LayoutAware.h"
 
 namespace tribolan {
 
+class Scheduler;
+
 class PopUpLevelUpScreen : public Container, public LayoutAware {
 public:
+    /// The scheduler runs its entrance each time it is shown (none: it simply appears).
+    explicit PopUpLevelUpScreen(Scheduler* scheduler = nullptr);
     void onLayoutBuilt() override;
     /// The cost written as a number ("-100", "600").
     void setCost(double cost);
@@ -22,6 +27,7 @@ public:
 private:
     TextFieldPtr cost_;
     DynamicButtonPtr accept_, reject_;
+    StageEntrance entrance_;
 };
 
 } // namespace tribolan

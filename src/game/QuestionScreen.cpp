@@ -8,6 +8,8 @@ namespace tribolan {
 static const bool declared = LayoutRequirements::declare(
     "QuestionScreen", {"questionConteiner/spane", "btReview", "btBack"});
 
+QuestionScreen::QuestionScreen(Scheduler* scheduler) : entrance_(*this, scheduler) {}
+
 void QuestionScreen::onLayoutBuilt() {
     pane_ = std::dynamic_pointer_cast<ScrollPane>(
         InstancePath::find(shared_from_this(), "questionConteiner/spane"));

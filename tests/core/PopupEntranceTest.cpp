@@ -2,6 +2,7 @@
 // an ease-out over its time, takes taps from the start, and ends exactly at its rest.
 
 #include "core/PopupEntrance.h"
+#include "core/StageEntrance.h"
 #include "platform/display/Container.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -89,6 +90,30 @@ TEST_F(PopupEntranceTest, WithoutASchedulerTheCardSimplyAppears) {
     EXPECT_FLOAT_EQ(card->scaleX, 1);
     EXPECT_FLOAT_EQ(card->alpha, 1);
     EXPECT_FLOAT_EQ(dimmer->alpha, 1);
+}
+
+// A dialog that grows in by itself each time it is shown.
+class Dialog : public Container {
+public:
+    explicit Dialog(Scheduler* scheduler) : entrance_(*this, scheduler) {}
+
+private:
+    StageEntrance entrance_;
+};
+
+TEST_F(PopupEntranceTest, ADialogGrowsInEachTimeItComesOntoTheStage) {
+    auto dialog = std::make_shared<Dialog>(&scheduler);
+    dialog->addChild(std::make_shared<Shape>());
+    for (int showing = 1; showing <= 2; ++showing) {
+        stage->addChild(dialog);
+        EXPECT_FLOAT_EQ(dialog->scaleX, PopupEntrance::kStartScale) << "showing " << showing;
+        frame(PopupEntrance::kDurationMs);
+        EXPECT_FLOAT_EQ(dialog->scaleX, 1) << "showing " << showing;
+        dialog->removeFromParent();
+    }
+    auto plain = std::make_shared<Dialog>(nullptr);
+    stage->addChild(plain);
+    EXPECT_FLOAT_EQ(plain->scaleX, 1) << "without a scheduler a dialog simply appears";
 }
 
 } // namespace
