@@ -2,6 +2,8 @@
 
 #include "platform/time/Random.h"
 
+#include <algorithm>
+
 namespace tribolan {
 
 PassingColleague::PassingColleague(Scheduler& scheduler, Random& random)
@@ -31,16 +33,24 @@ void PassingColleague::pass() {
     const bool rightwards = random_.next() < 0.5;
     const float from = rightwards ? kLeftX : kRightX;
     const float to = rightwards ? kRightX : kLeftX;
-    x = from;
+    pose_ = -1;
     visible = true;
-    gotoAndPlay(1);
     walk_ = Tween(scheduler_, kPassMs, Ease::Linear, [this, from, to](float p) {
-        x = from + (to - from) * p;
+        walkTo(p, from, to);
         if (p >= 1) {
             endPass();
             waitForPass(kWaitMs);
         }
     });
+}
+
+void PassingColleague::walkTo(float share, float from, float to) {
+    const int64_t pose = static_cast<int64_t>(share * kPassMs) / kPoseMs;
+    if (pose == pose_) return; // the pose is held: nothing to draw again
+    pose_ = pose;
+    gotoAndStop(1 + static_cast<int>((2 * pose) % totalFrames()));
+    const float posed = std::min(1.0f, static_cast<float>(pose * kPoseMs) / kPassMs);
+    x = from + (to - from) * posed;
 }
 
 void PassingColleague::endPass() {

@@ -137,7 +137,7 @@ TEST_F(MenuOfficeTest, TheWallClockShowsTheGivenTimeAndMovesAtEachMinute) {
 }
 
 TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
-    // The first pass 6 s after the menu shows, walking rightwards; the next ones late.
+    // The first pass 6 s after the menu shows, walking rightwards; the next one later.
     random.script({0.0, 0.2, 0.9});
     auto menu = showMenu();
     auto colleague = std::dynamic_pointer_cast<PassingColleague>(menu->findDescendant("colleague"));
@@ -151,7 +151,7 @@ TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
         const bool wasPassing = colleague->passing();
         const bool drawn = frame(33);
         // A frame of her stride, legs apart.
-        if (colleague->passing() && !passed && colleague->x > 700 &&
+        if (colleague->passing() && !passed && colleague->x > 800 &&
             colleague->currentFrame() == 1) {
             passed = true;
             drawWhole();
@@ -166,7 +166,10 @@ TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
         }
     }
     EXPECT_TRUE(passed) << "no colleague passed in a minute and a half";
-    EXPECT_GT(passFrames, 150) << "the pass does not move on each frame";
+    // She walks on twos: a new pose every second frame of her pass.
+    const int passLength = static_cast<int>(PassingColleague::kPassMs / 33);
+    EXPECT_GE(passFrames, passLength / 2 - 2) << "the pass does not move with each pose";
+    EXPECT_LE(passFrames, passLength / 2 + 3) << "the pass draws frames with no new pose";
     EXPECT_EQ(minuteFrames, 2) << "the clock did not move once at each of its two minutes";
     EXPECT_EQ(idleFramesDrawn, 0) << "the idle menu drew between its motions";
     EXPECT_FALSE(colleague->visible);
