@@ -73,6 +73,7 @@ protected:
         renderer->setColors(0xF3EDE4, 0);
     }
     void TearDown() override {
+        contactSheet("leftover");
         stage->removeChildren();
         renderer.reset();
         SDL_DestroyRenderer(sdl);
@@ -94,10 +95,36 @@ protected:
         SDL_RenderFlush(sdl);
         return drawn;
     }
-    /// With TRIBOLAN_PREVIEW_DIR set, writes the last drawn frame there.
+    /// With TRIBOLAN_PREVIEW_DIR set, writes the last drawn frame there and keeps it,
+    /// at half size, for the next contact sheet.
     void look(const std::string& name) {
         const char* dir = std::getenv("TRIBOLAN_PREVIEW_DIR");
-        if (dir) IMG_SavePNG(surface, (std::string(dir) + "/" + name + ".png").c_str());
+        if (!dir) return;
+        IMG_SavePNG(surface, (std::string(dir) + "/" + name + ".png").c_str());
+        SDL_Surface* half =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_BlitScaled(surface, nullptr, half, nullptr);
+        sheet_.push_back(half);
+    }
+    /// Writes the frames looked at since the last sheet side by side, as one picture.
+    void contactSheet(const std::string& name) {
+        const char* dir = std::getenv("TRIBOLAN_PREVIEW_DIR");
+        if (dir && !sheet_.empty()) {
+            const int gap = 8;
+            const int count = static_cast<int>(sheet_.size());
+            SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, count * (640 + gap) - gap, 360,
+                                                                32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(sheet, nullptr, 0xFF22262B);
+            for (int i = 0; i < count; ++i) {
+                SDL_Rect at{i * (640 + gap), 0, 640, 360};
+                SDL_BlitSurface(sheet_[i], nullptr, sheet, &at);
+            }
+            IMG_SavePNG(sheet, (std::string(dir) + "/" + name + ".png").c_str());
+            SDL_FreeSurface(sheet);
+        }
+        for (SDL_Surface* frame : sheet_)
+            SDL_FreeSurface(frame);
+        sheet_.clear();
     }
     /// Draws the whole stage afresh (for a picture of a frame in the middle of a motion).
     void drawWhole() {
@@ -115,6 +142,7 @@ protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    std::vector<SDL_Surface*> sheet_;
 };
 
 TEST_F(MenuOfficeTest, TheWallClockShowsTheGivenTimeAndMovesAtEachMinute) {
@@ -173,6 +201,7 @@ TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
     EXPECT_EQ(minuteFrames, 2) << "the clock did not move once at each of its two minutes";
     EXPECT_EQ(idleFramesDrawn, 0) << "the idle menu drew between its motions";
     EXPECT_FALSE(colleague->visible);
+    contactSheet("sheet-menu");
 }
 
 // Drawn always, so that the pictures are known to draw; kept only to be looked at.
@@ -186,6 +215,7 @@ TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
         frame(t == 0 ? 0 : 66);
         look("fade-" + std::to_string(t));
     }
+    contactSheet("sheet-fade");
     auto box = std::dynamic_pointer_cast<Container>(layouts.create("PopUpScore"));
     Popups::centreOnStage(*box);
     auto dimmer = Popups::makeDimmer();
@@ -197,6 +227,7 @@ TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
         frame(t == 0 ? 0 : (t == 200 ? 100 : 50));
         look("popup-" + std::to_string(t));
     }
+    contactSheet("sheet-popup");
     stage->removeChildren();
     auto splash = std::dynamic_pointer_cast<Clip>(layouts.create("SplashScreen"));
     stage->addChild(splash);
@@ -211,6 +242,7 @@ TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
         ASSERT_TRUE(fill);
         EXPECT_FLOAT_EQ(fill->shapeWidth, PormelLogo::barFillWidth(percent, 440, 20));
     }
+    contactSheet("sheet-splash");
     DbController::resetClassStateForTests();
 }
 
