@@ -45,6 +45,7 @@ void OfficeClipClasses::registerClasses() {
     ClassRegistry::add<PlayerDoorContainer>("playerDoorF_516");
     ClassRegistry::add<PlayerDoorContainer>("playerDoorM_516");
     ClassRegistry::add<Estagiaria>("estagiaria_446");
+    // Level 3's door has a script and operations: its own class takes the name over.
     ClassRegistry::add<BossDoorLvl3>("c1_triger_porta_chefe_781");
     ClassRegistry::add<Porta147>("Porta_147");
     ClassRegistry::add<MesaEstagiario>("Mesa_Estagiario_381");

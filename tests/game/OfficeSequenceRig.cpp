@@ -73,18 +73,16 @@ bool OfficeSequenceRig::runToQuestion(int limit) {
 void OfficeSequenceRig::listenTo(const Sequence* sequence) {
     recording_.clear();
     if (!sequence) return;
-    {
-        for (const ListenRow& row : sequence->listen) {
-            auto source =
-                row.clip == kWalkingColleague
-                    ? screen->getLastAnimation()
-                    : std::dynamic_pointer_cast<Clip>(InstancePath::find(character, row.clip));
-            if (!source) continue;
-            const std::string name = row.clip, event = row.event;
-            recording_ += source->addEventListener(event, [this, name, event](const Event&) {
-                heard.push_back({framesRun - startFrame, name, event});
-            });
-        }
+    for (const ListenRow& row : sequence->listen) {
+        auto source =
+            row.clip == kWalkingColleague
+                ? screen->getLastAnimation()
+                : std::dynamic_pointer_cast<Clip>(InstancePath::find(character, row.clip));
+        if (!source) continue;
+        const std::string name = row.clip, event = row.event;
+        recording_ += source->addEventListener(event, [this, name, event](const Event&) {
+            heard.push_back({framesRun - startFrame, name, event});
+        });
     }
 }
 
