@@ -12,6 +12,9 @@ static const bool declared = LayoutRequirements::declare(
 
 void ExpandedPanel::onLayoutBuilt() {
     close_ = std::dynamic_pointer_cast<Button>(findDescendant("btClose"));
+    if (close_)
+        closeTap_ =
+            close_->addEventListener(events::CLICK, [this](const Event&) { closeOverlay(); });
     pane_ = std::dynamic_pointer_cast<ScrollPane>(
         InstancePath::find(shared_from_this(), "questionAcptConteiner/spane"));
     heading_ = std::dynamic_pointer_cast<TextField>(findDescendant("kindTitle"));

@@ -2,9 +2,11 @@
 // ExpandedPanel: the list of one kind's titles, beside the library panel: the heading
 // `kindTitle`, the close button `btClose` and the rows (LibraryTitle) in the scroll pane
 // `questionAcptConteiner.spane`. The rows stack from the top, 10 units apart; when they
-// fit, the pane scrolls nothing and swallows the wheel.
+// fit, the pane scrolls nothing and swallows the wheel. The close button (like the back
+// key) asks the list's owner to close it.
 
 #include "core/LibraryItem.h"
+#include "game/LibraryOverlay.h"
 #include "game/LibraryTitle.h"
 #include "platform/display/Button.h"
 #include "platform/display/ScrollPane.h"
@@ -16,7 +18,7 @@ namespace tribolan {
 
 class LayoutLibrary;
 
-class ExpandedPanel : public Container, public LayoutAware {
+class ExpandedPanel : public Container, public LayoutAware, public LibraryOverlay {
 public:
     static constexpr float kRowGap = 10;
 
@@ -33,6 +35,7 @@ private:
     ButtonPtr close_;
     ScrollPanePtr pane_;
     TextFieldPtr heading_;
+    ListenerHandle closeTap_;
 };
 
 using ExpandedPanelPtr = std::shared_ptr<ExpandedPanel>;

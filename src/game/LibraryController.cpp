@@ -36,6 +36,7 @@ void LibraryController::showLibraryButton() {
     if (!button_ || !services_.layouts) return;
     panel_ = services_.layouts->createAs<LibraryPanel>("LibraryPanel");
     if (!panel_) return;
+    panel_->closeRequested = [this] { showLibraryButton(); }; // back to the blinking button
     screen_.setChildIndex(button_.get(), screen_.numChildren() - 1);
     button_->visible = true;
     if (auto clip = std::dynamic_pointer_cast<Clip>(button_)) clip->gotoAndPlay(1);
@@ -85,7 +86,10 @@ void LibraryController::openKind(size_t kind) {
 void LibraryController::showList(size_t kind, const std::vector<LibraryItem>& entries) {
     auto list = services_.layouts->createAs<ExpandedPanel>("ExpandedPanel");
     if (!list) return;
-    if (list_) list_->removeFromParent(); // the newest list replaces the older
+    if (list_) {
+        list_->closeRequested = nullptr;
+        list_->removeFromParent(); // the newest list replaces the older
+    }
     listTaps_.clear();
     list_ = list;
     listKind_ = kind;
@@ -94,9 +98,7 @@ void LibraryController::showList(size_t kind, const std::vector<LibraryItem>& en
     for (size_t r = 0; r < rows_.size(); ++r)
         listTaps_ +=
             rows_[r]->addEventListener(events::CLICK, [this, r](const Event&) { openEntry(r); });
-    if (list_->btClose())
-        listTaps_ += list_->btClose()->addEventListener(events::CLICK,
-                                                        [this](const Event&) { closeList(); });
+    list_->closeRequested = [this] { closeList(); };
     list_->x = -list_->width() - kListGap;
     list_->y = -kListRise;
     panel_->addChild(list_);
@@ -106,6 +108,7 @@ void LibraryController::closeList() {
     if (!list_) return;
     auto keep = list_; // the list outlives the dispatch of its own close button
     listTaps_.clear();
+    list_->closeRequested = nullptr;
     list_->removeFromParent();
     list_.reset();
     listKind_.reset();
@@ -151,6 +154,7 @@ void LibraryController::disposeLibrary() {
         closeList();
         for (auto& tap : kindTaps_)
             tap.reset();
+        panel_->closeRequested = nullptr;
         panel_->removeFromParent();
         panel_.reset();
     }
@@ -163,9 +167,7 @@ bool LibraryController::closeTopmost() {
         closeList();
         return true;
     }
-    if (!isOpen()) return false;
-    showLibraryButton(); // back to the blinking button, with a fresh panel
-    return true;
+    return isOpen() && panel_->closeOverlay();
 }
 
 void LibraryController::dispose() {

@@ -56,7 +56,8 @@ public:
 
     /// Closes what the player opened last: the newest text box, else the open list,
     /// else the open panel (which goes back to the blinking button). False when nothing
-    /// of the library was open (for Escape and the back key).
+    /// of the library was open. The back key reaches the same pieces as overlays of the
+    /// level screen (LibraryOverlay).
     bool closeTopmost();
     /// Closes the open list: the highlights go out and the kinds stay armed.
     void closeList();

@@ -25,17 +25,12 @@ TXTBoxPtr LibraryTextBoxes::open(const std::string& text) {
         box->pane()->setContent(content);
         box->pane()->refresh();
     }
-    ListenerHandle tap;
-    if (box->btClose()) {
-        TXTBox* raw = box.get();
-        tap = box->btClose()->addEventListener(events::CLICK,
-                                               [this, raw](const Event&) { close(raw); });
-    }
+    TXTBox* raw = box.get();
+    box->closeRequested = [this, raw] { close(raw); };
     box->x = QuestionController::QUESTION_BOX_X;
     box->y = QuestionController::QUESTION_BOX_Y;
     screen_.addChild(box);
     boxes_.push_back(box);
-    closeTaps_.push_back(std::move(tap));
     return box;
 }
 
@@ -49,7 +44,7 @@ void LibraryTextBoxes::close(TXTBox* box) {
     for (size_t i = 0; i < boxes_.size(); ++i) {
         if (boxes_[i].get() != box) continue;
         auto keep = boxes_[i]; // the box outlives the dispatch of its own close button
-        closeTaps_.erase(closeTaps_.begin() + static_cast<std::ptrdiff_t>(i));
+        keep->closeRequested = nullptr;
         boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(i));
         keep->removeFromParent();
         return;
@@ -57,9 +52,10 @@ void LibraryTextBoxes::close(TXTBox* box) {
 }
 
 void LibraryTextBoxes::dispose() {
-    closeTaps_.clear();
-    for (const auto& box : boxes_)
+    for (const auto& box : boxes_) {
+        box->closeRequested = nullptr;
         box->removeFromParent();
+    }
     boxes_.clear();
 }
 

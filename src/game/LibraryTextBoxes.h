@@ -33,7 +33,6 @@ private:
     const LayoutLibrary* layouts_;
     LevelScreen& screen_;
     std::vector<TXTBoxPtr> boxes_;
-    std::vector<ListenerHandle> closeTaps_; ///< one per box, in the same order
 };
 
 } // namespace tribolan

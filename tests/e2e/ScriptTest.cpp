@@ -186,7 +186,8 @@ TEST_F(ScriptTest, ACaseIsOpenedFromTheQueue) {
 
 // A text of the library read during a case: the blinking button opens the panel, the
 // texts' kind its list, the title a text box that shows the text without its line feed;
-// the box's own button closes it, and losing the case takes the panel away.
+// the box's own button closes it, and so does the back key; losing the case takes the
+// panel away.
 TEST_F(ScriptTest, ALibraryTextIsOpenedAndClosed) {
     const fs::path content =
         contentWithLibraryText("Art. 9º A locação poderá ser desfeita:\nIII - em decorrência da "
@@ -206,6 +207,12 @@ TEST_F(ScriptTest, ALibraryTextIsOpenedAndClosed) {
                      "expect-text TXTBox/textBox Art. 9º A locação poderá ser desfeita: III - em "
                      "decorrência da falta de pagamento do aluguel.\n"
                      "tap TXTBox/btClose\n"
+                     "wait 100\n"
+                     "expect-absent TXTBox\n"
+                     "expect-visible ExpandedPanel\n"
+                     "tap ExpandedPanel/entry1\n"
+                     "wait-until TXTBox 1000\n"
+                     "key back\n"
                      "wait 100\n"
                      "expect-absent TXTBox\n"
                      "expect-visible ExpandedPanel\n"

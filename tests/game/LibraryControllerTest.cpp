@@ -8,11 +8,14 @@
 #include "game/LibraryKinds.h"
 #include "game/LibraryTextWrapper.h"
 #include "game/OfficeFixture.h"
+#include "platform/display/ClosableOverlay.h"
 #include "platform/web/RecordingBrowser.h"
 #include "sync/LocalQueries.h"
 #include "sync/WebServiceTransport.h"
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -73,6 +76,7 @@ protected:
         return titles;
     }
     int64_t now() { return db.clock().epochMillis(); }
+    void expectClosingOrder(const std::function<bool()>& closeTopmost);
 
     RecordingBrowser browser;
 };
@@ -356,22 +360,35 @@ TEST_F(LibraryControllerTest, ATextBoxOutlivesTheCaseUntilItsOwnButton) {
     EXPECT_FALSE(box->parent());
 }
 
-TEST_F(LibraryControllerTest, CloseTopmostClosesTheTextBoxThenTheListThenThePanel) {
+// Closing the newest piece, again and again: the text box, then the list, then the panel
+// (the button blinks again), then nothing.
+void LibraryControllerTest::expectClosingOrder(const std::function<bool()>& closeTopmost) {
     openCaseWith(kEveryKind);
-    EXPECT_FALSE(library().closeTopmost()); // only offered: nothing open
+    EXPECT_FALSE(closeTopmost()); // only offered: nothing open
     openList("TXT");
     tapOn(library().rows().at(0)->whiteBox());
-    EXPECT_TRUE(library().closeTopmost());
+    EXPECT_TRUE(closeTopmost());
     EXPECT_FALSE(library().textBoxOpen());
     EXPECT_TRUE(library().listOpen());
-    EXPECT_TRUE(library().closeTopmost());
+    EXPECT_TRUE(closeTopmost());
     EXPECT_FALSE(library().listOpen());
     EXPECT_TRUE(library().isOpen());
-    EXPECT_TRUE(library().closeTopmost());
+    for (const LibraryKind& k : kLibraryKinds)
+        EXPECT_FALSE(library().panel()->border(k.button)->visible) << k.button;
+    EXPECT_TRUE(closeTopmost());
     EXPECT_FALSE(library().isOpen());
     EXPECT_TRUE(library().isOffered()); // the button blinks again and opens a fresh panel
     EXPECT_TRUE(library().button()->visible);
+    EXPECT_FALSE(closeTopmost());
     openList("PDF");
+}
+
+TEST_F(LibraryControllerTest, CloseTopmostClosesTheTextBoxThenTheListThenThePanel) {
+    expectClosingOrder([this] { return library().closeTopmost(); });
+}
+
+TEST_F(LibraryControllerTest, TheBackKeyClosesTheLibrarysPiecesAsOverlaysOfTheLevel) {
+    expectClosingOrder([this] { return ClosableOverlay::closeTopmost(*screen); });
 }
 
 TEST_F(LibraryControllerTest, TheLevelEndingTakesEveryPieceOffTheScreen) {
