@@ -229,6 +229,7 @@ void CategoryController::showPopup(const std::string& symbol, const std::string&
     popupDimmer_ = Popups::makeDimmer();
     addChild(popupDimmer_);
     addChild(popup_);
+    popupEntrance_.play(engine().services().scheduler, popup_, popupDimmer_);
     if (auto ok = std::dynamic_pointer_cast<DynamicButton>(popup_->findDescendant("btOk"))) {
         ok->setLabel("Ok");
         ok->restart();

@@ -11,6 +11,7 @@
 // Raises: SHOW_GAME_LVL1, SHOW_GAME_LVL2 or SHOW_GAME_LVL3 (the player's level; a level
 // above 3 plays level 3).
 
+#include "core/PopupEntrance.h"
 #include "core/ScreenController.h"
 #include "platform/db/DbRow.h"
 #include "platform/display/Button.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<ShareWebView> share_;
     std::shared_ptr<Container> popup_;
     DisplayObjectPtr popupDimmer_;
+    PopupEntrance popupEntrance_;
     Subscriptions buttons_, arrows_, cardClick_, popupButtons_;
 };
 
