@@ -1,6 +1,7 @@
 #include "screens/CategoryController.h"
 
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/DynamicButton.h"
 #include "core/Engine.h"
 #include "core/Popups.h"
@@ -235,11 +236,14 @@ void CategoryController::showPopup(const std::string& symbol, const std::string&
         ok->restart();
         popupButtons_ +=
             ok->addEventListener(DynamicButton::ACTIVATED, [this](const Event&) { removePopup(); });
+        popupKeys_ = std::make_unique<DialogKeys>(engine().services().stage,
+                                                  std::vector<DisplayObjectPtr>{ok}, 0, 0);
     }
 }
 
 void CategoryController::removePopup() {
     popupButtons_.clear();
+    popupKeys_.reset();
     if (popup_) popup_->removeFromParent();
     if (popupDimmer_) popupDimmer_->removeFromParent();
     popup_.reset();

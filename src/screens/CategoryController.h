@@ -23,6 +23,8 @@
 
 namespace tribolan {
 
+class DialogKeys;
+
 class CategoryController : public ScreenController {
 public:
     static std::shared_ptr<CategoryController> create(Engine& engine);
@@ -66,6 +68,7 @@ private:
     DisplayObjectPtr popupDimmer_;
     PopupEntrance popupEntrance_;
     Subscriptions buttons_, arrows_, cardClick_, popupButtons_;
+    std::unique_ptr<DialogKeys> popupKeys_; ///< Enter, Space and the back key: "Ok"
 };
 
 } // namespace tribolan

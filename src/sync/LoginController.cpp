@@ -1,6 +1,7 @@
 #include "sync/LoginController.h"
 
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "core/Singleton.h"
@@ -139,6 +140,7 @@ void LoginController::dispose() {
     boxButtons_.clear();
     closeButton_.clear();
     popupButtons_.clear();
+    popupKeys_.reset();
     grantPoll_.reset();
     if (grant_) grant_->cancel();
     if (webView_) {
@@ -463,10 +465,13 @@ void LoginController::showConnectionPopup(const std::string& text) {
         popupButtons_ +=
             plain->addEventListener(events::CLICK, [this](const Event&) { removePopup(); });
     }
+    popupKeys_ = std::make_unique<DialogKeys>(engine().services().stage,
+                                              std::vector<DisplayObjectPtr>{ok}, 0, 0);
 }
 
 void LoginController::removePopup() {
     popupButtons_.clear();
+    popupKeys_.reset();
     if (closeWebView_) closeWebView_->visible = false;
     if (popup_) popup_->removeFromParent();
     popup_.reset();

@@ -23,6 +23,8 @@
 
 namespace tribolan {
 
+class DialogKeys;
+
 class WebView;
 class OAuthCodeGrant;
 class LoopbackRedirectReceiver;
@@ -98,6 +100,7 @@ private:
     Subscriptions boxButtons_;
     Subscriptions closeButton_;
     Subscriptions popupButtons_;
+    std::unique_ptr<DialogKeys> popupKeys_; ///< Enter, Space and the back key: "Ok"
     bool menuShown_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "sync/MainMenu.h"
 
 #include "core/Constants.h"
+#include "core/DialogKeys.h"
 #include "core/Engine.h"
 #include "core/Popups.h"
 #include "core/Singleton.h"
@@ -129,15 +130,20 @@ void MainMenu::openConfirmation() {
             closeConfirmation();
             startNewGame();
         });
-    if (auto reject = Popups::button(*popUpN_, "btReject"))
+    auto reject = Popups::button(*popUpN_, "btReject");
+    if (reject)
         confirmation_ +=
             reject->addEventListener(events::CLICK, [this](const Event&) { closeConfirmation(); });
+    // Enter keeps the game the player has unless the focus was moved to the new one.
+    confirmationKeys_ = std::make_unique<DialogKeys>(
+        stage(), std::vector<DisplayObjectPtr>{reject, Popups::button(*popUpN_, "btAccept")}, 0, 0);
 }
 
 void MainMenu::closeConfirmation() {
     // Also on leaving the menu: the switches hidden here or by a social login come back.
     if (auto* sound = SoundSystem::current()) sound->showSounds();
     confirmation_.clear();
+    confirmationKeys_.reset();
     if (popUpN_) popUpN_->visible = false;
 }
 
@@ -147,11 +153,15 @@ void MainMenu::showOfflinePopup() {
         text->setText("Não é possível iniciar um novo jogo sem conexão com a internet.");
     showPopup(*popUpNewGameOffline_);
     offline_.clear();
-    if (auto ok = Popups::button(*popUpNewGameOffline_, "btOk", "Continuar"))
+    if (auto ok = Popups::button(*popUpNewGameOffline_, "btOk", "Continuar")) {
         offline_ += ok->addEventListener(events::CLICK, [this](const Event&) {
             offline_.clear();
+            offlineKeys_.reset();
             popUpNewGameOffline_->visible = false;
         });
+        offlineKeys_ =
+            std::make_unique<DialogKeys>(stage(), std::vector<DisplayObjectPtr>{ok}, 0, 0);
+    }
 }
 
 void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void()> onRetry) {
@@ -164,6 +174,7 @@ void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void
         syncErrorButtons_ +=
             offline->addEventListener(events::CLICK, [this, onOffline](const Event&) {
                 syncErrorButtons_.clear();
+                syncErrorKeys_.reset();
                 syncError_->visible = false;
                 setLoadingVisible(false);
                 if (onOffline) onOffline();
@@ -171,9 +182,17 @@ void MainMenu::showSyncError(std::function<void()> onOffline, std::function<void
     if (retry)
         syncErrorButtons_ += retry->addEventListener(events::CLICK, [this, onRetry](const Event&) {
             syncErrorButtons_.clear();
+            syncErrorKeys_.reset();
             syncError_->visible = false;
             if (onRetry) onRetry();
         });
+    // Enter tries the server again; Tab or an arrow moves to playing offline.
+    syncErrorKeys_ =
+        std::make_unique<DialogKeys>(stage(), std::vector<DisplayObjectPtr>{offline, retry}, 1);
+}
+
+Stage* MainMenu::stage() const {
+    return owner_.engine().services().stage;
 }
 
 void MainMenu::showPopup(Container& popup) {
@@ -198,6 +217,8 @@ void MainMenu::dispose() {
     continueClick_.clear();
     offline_.clear();
     syncErrorButtons_.clear();
+    offlineKeys_.reset();
+    syncErrorKeys_.reset();
 }
 
 } // namespace tribolan

@@ -4,6 +4,7 @@
 // when a game would be lost, a confirmation) or reads the instructions. It also holds
 // the loading overlay and the sync-error box that the synchronisation drives.
 
+#include "core/DialogKeys.h"
 #include "core/PopupEntrance.h"
 #include "platform/display/Button.h"
 #include "platform/display/Container.h"
@@ -37,6 +38,7 @@ private:
     void onNewGame();
     void openConfirmation();
     void closeConfirmation();
+    Stage* stage() const;
     void startNewGame();
     void showOfflinePopup();
     void setContinueVisible(bool visible);
@@ -54,6 +56,7 @@ private:
     Subscriptions confirmation_;
     Subscriptions offline_;
     Subscriptions syncErrorButtons_;
+    std::unique_ptr<DialogKeys> confirmationKeys_, offlineKeys_, syncErrorKeys_;
     PopupEntrance entrance_;
     bool disposed_ = false;
 };

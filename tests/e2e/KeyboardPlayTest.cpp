@@ -163,5 +163,29 @@ TEST(KeyboardPlayTest, TheFirstLevelShowsTheKeyboardLineOnce) {
     EXPECT_FALSE(h.find("GameLvl1Screen/hintText"));
 }
 
+// The menu's question before a new game replaces the one in play: Enter keeps the game
+// (the default), an arrow then Enter starts the new one.
+TEST(KeyboardPlayTest, EnterAnswersTheNewGameQuestionWithItsSafeChoice) {
+    GameHarness h;
+    ASSERT_TRUE(universityLogin(h));
+    ASSERT_TRUE(newGameToLevelOne(h));
+    ASSERT_TRUE(h.tap("GameLvl1Screen/btBack"));
+    ASSERT_TRUE(h.runUntil([&] { return menuShown(h); }));
+    ASSERT_TRUE(h.driver().key(KeyStroke::of(Key::Enter))) << "the statistics box's Ok";
+    ASSERT_TRUE(waitMenuIdle(h));
+    ASSERT_TRUE(h.tap("InitialScreen/btNewGame"));
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpN"); }));
+    EXPECT_TRUE(h.driver().key(KeyStroke::of(Key::Enter)));
+    EXPECT_FALSE(h.visible("InitialScreen/popUpN"));
+    h.advance(500);
+    EXPECT_FALSE(h.find("ChooseCharScreen"));
+
+    ASSERT_TRUE(h.tap("InitialScreen/btNewGame"));
+    ASSERT_TRUE(h.runUntil([&] { return h.visible("InitialScreen/popUpN"); }));
+    EXPECT_TRUE(h.driver().key(KeyStroke::of(Key::Right)));
+    EXPECT_TRUE(h.driver().key(KeyStroke::of(Key::Enter)));
+    EXPECT_TRUE(h.runUntil([&] { return h.visible("ChooseCharScreen"); }));
+}
+
 } // namespace
 } // namespace tribolan::testing
