@@ -187,6 +187,25 @@ TEST_P(CaseKeysFeedbackTest, EnterSpaceAndTheBackKeyCloseTheFeedbackText) {
 INSTANTIATE_TEST_SUITE_P(Keys, CaseKeysFeedbackTest,
                          ::testing::Values(Key::Enter, Key::Space, Key::Back));
 
+// The level-up popup: Enter takes the level (its default), the back key leaves it for
+// later; the office's keys wait while it is up.
+TEST_F(CaseKeysTest, EnterTakesTheLevelUpAndTheBackKeyPutsItOff) {
+    Singleton& s = Singleton::getInstance();
+    s.userPoints = 690;
+    build();
+    advance(5200); // the calls ring
+    qc->pointControl().increasePoint(100, false);
+    ASSERT_TRUE(qc->pointControl().popupOpen());
+    EXPECT_FALSE(key('e'));
+    EXPECT_TRUE(key(Key::Back));
+    EXPECT_FALSE(qc->pointControl().popupOpen());
+    EXPECT_EQ(controllerEvents(Constants::LEVEL_UP_SCREEN), 0);
+    tapOn(qc->pointControl().progressBar()); // offered again by the bar
+    ASSERT_TRUE(qc->pointControl().popupOpen());
+    EXPECT_TRUE(key(Key::Enter));
+    EXPECT_EQ(controllerEvents(Constants::LEVEL_UP_SCREEN), 1);
+}
+
 /// An overlay of the kind a panel or a text box is: the back key closes it.
 class TestOverlay : public Container, public ClosableOverlay {
 public:
