@@ -484,6 +484,8 @@ void LoginController::raiseModal(const std::shared_ptr<Container>& box) {
     if (!dimmer_) dimmer_ = Popups::makeDimmer(false);
     addChild(dimmer_);
     addChild(box);
+    // The veil is shared by the boxes and stays as it is; only the box grows in.
+    boxEntrance_.play(engine().services().scheduler, box);
 }
 
 void LoginController::refreshDimmer() {

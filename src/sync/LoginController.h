@@ -11,6 +11,7 @@
 // Raises: SHOW_MENU_SCREEN.
 
 #include "core/DynamicButton.h"
+#include "core/PopupEntrance.h"
 #include "core/ScreenController.h"
 #include "platform/db/DbRow.h"
 #include "platform/time/Scheduler.h"
@@ -91,6 +92,7 @@ private:
     std::shared_ptr<Container> screen_, loginBox_, errorBox_, popup_;
     DynamicButtonPtr btnFacebook_, btnGPlus_, btnLogin_, btnConfirm_, btnErrorOk_;
     DisplayObjectPtr closeWebView_, loading_, dimmer_;
+    PopupEntrance boxEntrance_;
     std::shared_ptr<WebView> webView_;
     bool webViewLoadedOnce_ = false;
     std::unique_ptr<LoopbackRedirectReceiver> receiver_;
