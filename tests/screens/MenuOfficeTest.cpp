@@ -204,6 +204,23 @@ TEST_F(MenuOfficeTest, NothingIsDrawnBetweenTheMenusMotions) {
     contactSheet("sheet-menu");
 }
 
+TEST_F(MenuOfficeTest, LeavingTheMenuDuringAPassLeavesNothingBehind) {
+    random.script({0.0, 0.2});
+    auto menu = showMenu();
+    auto colleague = std::dynamic_pointer_cast<PassingColleague>(menu->findDescendant("colleague"));
+    ASSERT_TRUE(colleague);
+    for (int i = 0; i < 200 && !colleague->passing(); ++i)
+        frame();
+    ASSERT_TRUE(colleague->passing());
+    frame(1000);
+    menu->removeFromParent();
+    EXPECT_FALSE(colleague->passing());
+    EXPECT_FALSE(colleague->visible);
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "a pass or a wait outlives the menu";
+    frame(10000);
+    EXPECT_FALSE(colleague->visible);
+}
+
 // Drawn always, so that the pictures are known to draw; kept only to be looked at.
 TEST_F(MenuOfficeTest, LookAtAFadeAPopupGrowingInAndTheSplashBar) {
     auto host = std::make_shared<Container>();
