@@ -1,5 +1,7 @@
 #include "core/DialogKeys.h"
 
+#include "platform/display/Container.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -69,6 +71,29 @@ void DialogKeys::moveFocus(int step) {
 void DialogKeys::showFocus() {
     for (size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i].keys->showKeyFocus(i == focus_);
+    placeRing(buttons_[focus_].object);
+}
+
+void DialogKeys::placeRing(const ButtonPtr& button) {
+    Container* parent = button ? button->parent() : nullptr;
+    if (!parent) return;
+    if (!ring_) {
+        ring_ = std::make_shared<Shape>();
+        ring_->name = "keyFocus";
+        ring_->cornerRadius = kRingRadius;
+        ring_->fillAlpha = 0;
+        ring_->strokeColor = kRingColor;
+        ring_->strokeWidth = kRingWidth;
+        ring_->mouseEnabled = false;
+    }
+    const Rect box = button->bounds();
+    ring_->x = box.x - kRingGap;
+    ring_->y = box.y - kRingGap;
+    ring_->shapeWidth = box.width + 2 * kRingGap;
+    ring_->shapeHeight = box.height + 2 * kRingGap;
+    // Just above the button, so the dialog's other pieces stay over it as they were.
+    ring_->removeFromParent();
+    parent->addChildAt(ring_, static_cast<size_t>(parent->getChildIndex(button.get()) + 1));
 }
 
 void DialogKeys::dispose() {
@@ -76,6 +101,8 @@ void DialogKeys::dispose() {
     hold_.reset();
     for (const Entry& entry : buttons_)
         entry.keys->showKeyFocus(false);
+    if (ring_) ring_->removeFromParent();
+    ring_.reset();
     buttons_.clear();
     back_.reset();
 }

@@ -202,6 +202,20 @@ TEST_F(CaseKeysTest, EnterTakesTheLevelUpAndTheBackKeyPutsItOff) {
     EXPECT_EQ(controllerEvents(Constants::LEVEL_UP_SCREEN), 0);
     tapOn(qc->pointControl().progressBar()); // offered again by the bar
     ASSERT_TRUE(qc->pointControl().popupOpen());
+    // The ring shows what Enter would press, and follows the arrows.
+    auto popup = qc->pointControl().lvlUpScreen();
+    const auto ringAround = [&](const DisplayObjectPtr& button) {
+        auto ring = popup->findDescendant("keyFocus");
+        if (!ring || ring->parent() != button->parent()) return false;
+        const Rect r = ring->bounds(), b = button->bounds();
+        return r.x < b.x && r.y < b.y && r.x + r.width > b.x + b.width &&
+               r.y + r.height > b.y + b.height;
+    };
+    EXPECT_TRUE(ringAround(popup->btAccept()));
+    EXPECT_TRUE(key(Key::Left));
+    EXPECT_TRUE(ringAround(popup->btReject()));
+    EXPECT_TRUE(key(Key::Right));
+    EXPECT_TRUE(ringAround(popup->btAccept()));
     EXPECT_TRUE(key(Key::Enter));
     EXPECT_EQ(controllerEvents(Constants::LEVEL_UP_SCREEN), 1);
 }
