@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +169,80 @@ TEST_F(LoopbackRedirectReceiverTest, IdleAndSlowConnectionsDoNotHoldUpTheRedirec
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     EXPECT_NE(answer.find("Pronto! Você já pode voltar ao jogo."), std::string::npos);
 }
+
+/// Sends raw bytes on a connection of its own and reads the reply until the receiver
+/// closes the connection (at most a few seconds).
+std::string sendRaw(LoopbackRedirectReceiver& receiver, uint16_t port, const std::string& bytes) {
+    int fd = connectTo(port);
+    if (fd < 0) return "no connection";
+    for (size_t sent = 0; sent < bytes.size();) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break; // the receiver may close before reading the whole of it
+        sent += size_t(n);
+    }
+    std::string reply;
+    bool closed = false;
+    test::pollUntil(
+        [&] {
+            receiver.poll();
+            char buffer[4096];
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) reply.append(buffer, size_t(n));
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed = true;
+        },
+        [&] { return closed; });
+    ::close(fd);
+    return reply;
+}
+
+struct RawRequest {
+    const char* name;
+    std::string bytes;
+    const char* statusLine; ///< how the reply starts
+};
+
+void PrintTo(const RawRequest& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class LoopbackRawRequestTest : public LoopbackRedirectReceiverTest,
+                               public ::testing::WithParamInterface<RawRequest> {};
+
+// Requests a browser would never send are answered with an error by the HTTP parser and
+// end nothing: the receiver goes on waiting and takes the real redirect after them.
+TEST_P(LoopbackRawRequestTest, IsTurnedAwayAndTheReceiverKeepsWaiting) {
+    const std::string reply = sendRaw(receiver, port, GetParam().bytes);
+    EXPECT_EQ(reply.rfind(GetParam().statusLine, 0), 0u) << reply.substr(0, 200);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(receiver.isListening());
+
+    ASSERT_TRUE(browse("/callback?code=after&state=s"));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].code, "after");
+}
+
+const std::string kHost = "Host: 127.0.0.1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, LoopbackRawRequestTest,
+    ::testing::Values(
+        RawRequest{"NotHttp", "THIS IS NOT HTTP\r\n\r\n", "HTTP/1.1 400 "},
+        RawRequest{"NoVersion", "GET /callback?code=1&state=s\r\n\r\n", "HTTP/1.1 400 "},
+        RawRequest{"BadVersion", "GET /callback?code=1&state=s HTTP/9.9\r\n" + kHost + "\r\n",
+                   "HTTP/1.1 400 "},
+        RawRequest{"HugeTarget",
+                   "GET /callback?state=s&code=" + std::string(100000, 'a') + " HTTP/1.1\r\n" +
+                       kHost + "\r\n",
+                   "HTTP/1.1 414 "},
+        RawRequest{"HugeHeader",
+                   "GET /callback?code=1&state=s HTTP/1.1\r\n" + kHost +
+                       "X-Padding: " + std::string(100000, 'b') + "\r\n\r\n",
+                   "HTTP/1.1 400 "},
+        RawRequest{"HugeBody",
+                   "POST /callback HTTP/1.1\r\n" + kHost + "Content-Length: 1000000\r\n\r\n" +
+                       std::string(1000000, 'x'),
+                   "HTTP/1.1 413 "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopbackRedirectReceiverTest, ClosingStopsListeningWithoutAReport) {
     receiver.close();
