@@ -59,7 +59,7 @@ MatchState MatchStore::applyUpload(const MatchUpload& upload, const GameSettings
     } else {
         match = *current;
         if (upload.matchId == match.id) {
-            applyAnswers(match, upload, settings);
+            applyAnswers(match, upload, settings, now);
             save(match);
         }
     }
@@ -103,13 +103,13 @@ MatchRecord MatchStore::openMatch(const MatchUpload& upload,
 }
 
 void MatchStore::applyAnswers(MatchRecord& match, const MatchUpload& upload,
-                              const GameSettings& settings) {
+                              const GameSettings& settings, const ServerDate& now) {
     // The answers come first: the game offers a rise only once their points are in.
     std::vector<ScoredRoot> scored;
     std::set<long long> seenInUpload;
     for (const UploadedRoot& root : upload.roots) {
         if (!seenInUpload.insert(root.idRoot).second) continue;
-        if (auto points = recordRoot(match, root, settings)) {
+        if (auto points = recordRoot(match, root, settings, now)) {
             scored.push_back({playedLevel(root.level), *points});
             match.points += *points;
         }
@@ -126,7 +126,8 @@ void MatchStore::applyAnswers(MatchRecord& match, const MatchUpload& upload,
 }
 
 std::optional<long long> MatchStore::recordRoot(MatchRecord& match, const UploadedRoot& root,
-                                                const GameSettings& settings) {
+                                                const GameSettings& settings,
+                                                const ServerDate& now) {
     std::optional<std::set<long long>> stepIds = questions_.stepIdsOfRoot(root.idRoot);
     if (!stepIds) return std::nullopt;
 
@@ -157,15 +158,19 @@ std::optional<long long> MatchStore::recordRoot(MatchRecord& match, const Upload
         points += settings.get(step.correct ? "SEC_ANS_CORR_VAL" : "SEC_ANS_WRONG_VAL");
         everyStepRight = everyStepRight && step.correct;
     }
-    db_.prepare("INSERT INTO MATCH_ROOT (ID_MATCH, ID_ROOT, CORRECT, LIKE_VALUE, LEVEL) "
-                "VALUES (?1, ?2, ?3, ?4, ?5)")
+    const bool won = root.correct && everyStepRight;
+    db_.prepare("INSERT INTO MATCH_ROOT (ID_MATCH, ID_ROOT, CORRECT, LIKE_VALUE, LEVEL, WON, "
+                "POINTS, ANSWERED_AT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .bind(1, match.id)
         .bind(2, root.idRoot)
         .bind(3, root.correct)
         .bind(4, root.like)
         .bind(5, root.level)
+        .bind(6, won)
+        .bind(7, points)
+        .bind(8, now.toStored())
         .run();
-    if (root.correct && everyStepRight) {
+    if (won) {
         ++match.correct;
     } else {
         ++match.incorrect;

@@ -10,10 +10,10 @@
 //    match: a root already recorded only updates its like value. A new root scores
 //    FIRST_ANS_CORR_VAL or FIRST_ANS_WRONG_VAL, each of its steps SEC_ANS_CORR_VAL or
 //    SEC_ANS_WRONG_VAL; the case is won when the root and every uploaded step are right,
-//    lost otherwise. Unknown roots, and steps not of their root, are skipped. Then the level
-//    rises towards the uploaded one by the LevelRise rule (never down; each rise only at its
-//    threshold, paid once); a rise starts POINTS_ON_LVL again from 0; POINTS_ON_LVL sums the
-//    points of roots of the current level.
+//    lost otherwise (kept with its points and the time, for ResultsExport). Unknown roots, and
+//    steps not of their root, are skipped. Then the level rises towards the uploaded one by the
+//    LevelRise rule (never down; each rise only at its threshold, paid once); a rise starts
+//    POINTS_ON_LVL again from 0; POINTS_ON_LVL sums the points of roots of the current level.
 //  - any other matchId (stale, from another installation): nothing is applied.
 // In every case the reply is the state of the current match.
 
@@ -84,10 +84,11 @@ private:
         long long level = 1;
         long long points = 0;
     };
-    void applyAnswers(MatchRecord& match, const MatchUpload& upload, const GameSettings& settings);
+    void applyAnswers(MatchRecord& match, const MatchUpload& upload, const GameSettings& settings,
+                      const ServerDate& now);
     /// Records a root not yet in the match; its points, or none when it is not counted.
     std::optional<long long> recordRoot(MatchRecord& match, const UploadedRoot& root,
-                                        const GameSettings& settings);
+                                        const GameSettings& settings, const ServerDate& now);
     void save(const MatchRecord& match);
     std::vector<long long> answeredRoots(long long matchId) const;
 

@@ -11,10 +11,12 @@
 #include "HttpReply.h"
 #include "MatchEndpoints.h"
 #include "MatchStore.h"
+#include "OperatorEndpoint.h"
 #include "PublicAddress.h"
 #include "QuestionCatalog.h"
 #include "QuestionEndpoints.h"
 #include "QuestionStore.h"
+#include "ResultsExport.h"
 #include "Routes.h"
 #include "ServerDatabase.h"
 #include "ServerHttp.h"
@@ -63,6 +65,8 @@ struct ReferenceServer::Parts {
     std::unique_ptr<QuestionEndpoints> questionEndpoints;
     std::unique_ptr<MatchEndpoints> matchEndpoints;
     std::unique_ptr<DocsEndpoint> docs;
+    std::unique_ptr<ResultsExport> results;
+    std::unique_ptr<OperatorEndpoint> operatorEndpoint; // only with the operator's token
     std::unique_ptr<FakeFacebook> facebook;
     std::unique_ptr<FakeGoogle> google;
     std::unique_ptr<ServerHttp> http;
@@ -125,6 +129,13 @@ void ReferenceServer::start() {
     parts->docs->registerRoutes(*parts->routes);
     parts->facebook->registerRoutes(*parts->routes);
     parts->google->registerRoutes(*parts->routes);
+    if (!config_.operatorToken.empty()) {
+        parts->results = std::make_unique<ResultsExport>(*parts->database);
+        parts->operatorEndpoint = std::make_unique<OperatorEndpoint>(
+            *parts->results, OperatorToken(config_.operatorToken));
+        parts->operatorEndpoint->registerRoutes(*parts->routes);
+        config_.log(std::string("operator endpoint on: ") + OperatorEndpoint::kResultsPath);
+    }
 
     parts->http->run();
     parts_ = std::move(parts);

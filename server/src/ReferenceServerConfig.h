@@ -22,6 +22,7 @@ struct ReferenceServerConfig {
     int generate = 0;
     std::string googleClientSecret = "tribolan-local-secret";
     std::string publicUrl;
+    std::string operatorToken; // empty: the operator's endpoint is off (OperatorToken)
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::standard();
     long long newGameBonus = 50; // points a new game starts with (MatchStore::kDefaultNewGameBonus)
     ServerClock clock;           // empty: ServerDate::now

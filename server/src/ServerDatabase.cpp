@@ -8,7 +8,7 @@
 namespace tribolan::server {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS CATEGORY (
@@ -52,6 +52,24 @@ CREATE TABLE IF NOT EXISTS MATCH_STEP (
     CORRECT INTEGER NOT NULL, PRIMARY KEY (ID_MATCH, ID_STEP));
 )sql";
 
+// Schema 2: each answered case keeps whether it was won, the points it scored and when it was
+// answered (for the results export). Cases answered before get WON and POINTS from their
+// answers and the current settings, and no time.
+constexpr const char* kMatchRootResults = R"sql(
+ALTER TABLE MATCH_ROOT ADD COLUMN WON INTEGER;
+ALTER TABLE MATCH_ROOT ADD COLUMN POINTS INTEGER;
+ALTER TABLE MATCH_ROOT ADD COLUMN ANSWERED_AT TEXT;
+UPDATE MATCH_ROOT SET
+    WON = CORRECT AND NOT EXISTS (SELECT 1 FROM MATCH_STEP s WHERE s.ID_MATCH = MATCH_ROOT.ID_MATCH
+        AND s.ID_ROOT = MATCH_ROOT.ID_ROOT AND s.CORRECT = 0),
+    POINTS = COALESCE((SELECT VALUE FROM SETTINGS WHERE NAME =
+            CASE WHEN CORRECT THEN 'FIRST_ANS_CORR_VAL' ELSE 'FIRST_ANS_WRONG_VAL' END), 0) +
+        COALESCE((SELECT SUM((SELECT VALUE FROM SETTINGS WHERE NAME =
+            CASE WHEN s.CORRECT THEN 'SEC_ANS_CORR_VAL' ELSE 'SEC_ANS_WRONG_VAL' END))
+            FROM MATCH_STEP s WHERE s.ID_MATCH = MATCH_ROOT.ID_MATCH
+            AND s.ID_ROOT = MATCH_ROOT.ID_ROOT), 0);
+)sql";
+
 } // namespace
 
 ServerDatabase::ServerDatabase(const std::filesystem::path& file) {
@@ -80,8 +98,17 @@ void ServerDatabase::createSchema() {
         throw std::runtime_error("the database was written by a newer server (schema " +
                                  std::to_string(current) + ")");
     }
+    Transaction update(*this);
     execute(kSchema);
+    if (!hasColumn("MATCH_ROOT", "WON")) execute(kMatchRootResults);
     execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    update.commit();
+}
+
+bool ServerDatabase::hasColumn(const std::string& table, const std::string& column) {
+    SqlStatement columns(db_, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    columns.bind(1, table).bind(2, column);
+    return columns.step();
 }
 
 void ServerDatabase::execute(std::string_view sql) {

@@ -6,13 +6,16 @@
 // may be called inside a transaction that already holds it.
 //
 // Tables: CATEGORY, SETTINGS, ACCOUNT, QUESTION_ROOT, QUESTION_STEP, REFERENCE_LIB (seeded
-// from the content), GAME_MATCH, MATCH_ROOT, MATCH_STEP (the players' matches and answers).
+// from the content), GAME_MATCH, MATCH_ROOT, MATCH_STEP (the players' matches and answers;
+// each answered case keeps whether it was won, its points and when it was answered).
+// An older file is brought up to date when opened (PRAGMA user_version).
 // Dates are stored in ServerDate's stored form, so text comparison is time comparison.
 
 #include "SqlStatement.h"
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -53,6 +56,7 @@ public:
 
 private:
     void createSchema();
+    bool hasColumn(const std::string& table, const std::string& column);
 
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;

@@ -96,6 +96,8 @@ ServerOptions ServerOptions::parse(const std::vector<std::string>& arguments) {
             options.checkContent = requireNonEmpty(option, value());
         } else if (option == "--layouts") {
             options.layoutsDir = requireNonEmpty(option, value());
+        } else if (option == "--export-results") {
+            options.exportResults = requireNonEmpty(option, value());
         } else if (option == "--public-url") {
             std::string url = requireNonEmpty(option, value());
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
@@ -136,7 +138,12 @@ std::string ServerOptions::usage() {
            "                               (default " +
            defaultLayoutsDir().string() +
            ")\n"
+           "  --export-results FILE        write the players' results as CSV (from the database\n"
+           "                               in --data-dir) to FILE, or - for standard output\n"
            "  --help                       show this text\n"
+           "\n"
+           "Environment: TRIBOLAN_OPERATOR_TOKEN (at least 16 characters) turns on\n"
+           "GET /tribolan/operator/results for requests with \"Authorization: Bearer TOKEN\".\n"
            "\n"
            "It prints \"listening on http://HOST:PORT/tribolan\" once it accepts requests\n"
            "and stops cleanly on SIGINT or SIGTERM.\n";

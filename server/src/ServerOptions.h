@@ -15,7 +15,12 @@
 //   --layouts DIR                the game's layouts the check measures texts against
 //                                (default: the sources' assets/layouts, or the installed
 //                                game's)
+//   --export-results FILE        write the players' results as CSV from the database in
+//                                --data-dir to FILE ("-": standard output) and stop
 //   --help                       print the usage and stop
+//
+// The operator's token (the operator endpoint) is not an option: it comes from the
+// environment (OperatorToken), where other users of the machine cannot read it.
 //
 // Each option takes its value as the next argument or after "=" (--port=0).
 
@@ -43,6 +48,7 @@ struct ServerOptions {
     std::string publicUrl;
     std::filesystem::path checkContent; // empty: serve
     std::filesystem::path layoutsDir;
+    std::filesystem::path exportResults; // empty: serve
     bool help = false;
 
     /// The largest --generate accepted.

@@ -2,10 +2,13 @@
 // ServerOptions). Exit codes: 0 after a clean stop or --help, 1 when the server cannot start
 // (unreadable content, address in use), 2 for an unusable command line. With
 // --check-content it checks a content folder instead (ContentCheck): 0 when no finding is
-// an error, 1 otherwise.
+// an error, 1 otherwise; with --export-results it writes the players' results (ResultsExport):
+// 0 when written, 1 otherwise.
 
 #include "ContentCheck.h"
+#include "OperatorToken.h"
 #include "ReferenceServer.h"
+#include "ResultsExport.h"
 #include "ServerOptions.h"
 
 #include <csignal>
@@ -35,6 +38,17 @@ int main(int argc, char** argv) {
         std::fputs(result.report().c_str(), stdout);
         return result.hasErrors() ? 1 : 0;
     }
+    if (!options.exportResults.empty()) {
+        try {
+            std::size_t rows = ResultsExport::toFile(options.dataDir, options.exportResults);
+            std::fprintf(stderr, "tribolan-server: %zu rows of results written to %s\n", rows,
+                         options.exportResults.c_str());
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "tribolan-server: %s\n", error.what());
+            return 1;
+        }
+    }
 
     // SIGINT and SIGTERM are blocked in every thread and taken by sigwait below, so stopping
     // runs as ordinary code rather than inside a signal handler.
@@ -44,7 +58,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ReferenceServer server(ReferenceServerConfig::fromOptions(options));
+    ReferenceServerConfig config = ReferenceServerConfig::fromOptions(options);
+    config.operatorToken = OperatorToken::fromEnvironment().value_or("");
+    ReferenceServer server(std::move(config));
     try {
         server.start();
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@ TEST(ServerOptions, Defaults) {
     EXPECT_EQ(options.generate, 0);
     EXPECT_EQ(options.googleClientSecret, "tribolan-local-secret");
     EXPECT_TRUE(options.checkContent.empty());
+    EXPECT_TRUE(options.exportResults.empty());
     EXPECT_EQ(options.layoutsDir, ServerOptions::defaultLayoutsDir());
     EXPECT_TRUE(std::filesystem::is_directory(options.layoutsDir)) << options.layoutsDir;
     EXPECT_FALSE(options.help);
@@ -25,7 +26,7 @@ TEST(ServerOptions, ReadsEveryOptionInBothForms) {
         {"--host", "0.0.0.0", "--port=0", "--data-dir", "/tmp/d", "--content=/tmp/c", "--generate",
          "500", "--google-client-secret", "s3cret", "--public-url",
          "https://jogo.example.org/tribolan/", "--workers=8", "--check-content", "/tmp/k",
-         "--layouts=/tmp/l", "--help"});
+         "--layouts=/tmp/l", "--export-results", "-", "--help"});
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.dataDir, "/tmp/d");
@@ -36,6 +37,7 @@ TEST(ServerOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.publicUrl, "https://jogo.example.org/tribolan");
     EXPECT_EQ(options.checkContent, "/tmp/k");
     EXPECT_EQ(options.layoutsDir, "/tmp/l");
+    EXPECT_EQ(options.exportResults, "-");
     EXPECT_TRUE(options.help);
 }
 
@@ -55,6 +57,7 @@ TEST(ServerOptions, RefusesUnknownOptionsAndBadValues) {
                                                        {"--public-url", "ftp://x"},
                                                        {"--check-content"},
                                                        {"--layouts="},
+                                                       {"--export-results", ""},
                                                        {"--help=yes"}};
     for (const auto& arguments : bad) {
         EXPECT_THROW(ServerOptions::parse(arguments), ServerOptionsError) << arguments[0];

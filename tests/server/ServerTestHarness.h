@@ -73,6 +73,9 @@ public:
         state_->now = now;
     }
 
+    /// The operator's token of the next start ("" leaves the operator's endpoint off).
+    void setOperatorToken(std::string token) { operatorToken_ = std::move(token); }
+
     /// Starts (or restarts, keeping the data folder) the server. generate: synthetic cases.
     void start(int generate = 0) {
         stop();
@@ -84,6 +87,7 @@ public:
         config.generate = generate;
         config.passwordStrength = PasswordHasher::Strength::fastest(); // real: ::standard()
         config.googleClientSecret = "segredo-de-teste";
+        config.operatorToken = operatorToken_;
         auto state = state_;
         config.clock = [state] {
             std::lock_guard lock(state->mutex);
@@ -156,6 +160,7 @@ private:
     };
 
     TempDir temp_;
+    std::string operatorToken_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::unique_ptr<ReferenceServer> server_;
 };
