@@ -72,6 +72,9 @@ set(CPACK_DEBIAN_GAME_DESCRIPTION
   "Tribolan: a law office game for law students\n The player is an intern in a law office who takes clients' cases and answers\n their chains of legal questions, climbing three office levels.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME tribolan-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# --check-content measures texts with the game's fonts, in the installed game's layouts.
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "tribolan")
 set(CPACK_DEBIAN_SERVER_DESCRIPTION
   "Tribolan reference game server with sample cases\n Serves the game's web service on loopback for local play, tests and content\n authoring, with sample cases of Brazilian law.")
 include(CPack)

@@ -30,5 +30,7 @@ if webview=$(ls "$out"/tribolan-webview_*.deb 2>/dev/null); then
 fi
 dpkg-deb -c "$server" >"$out/server.list"
 grep -q ' ./usr/bin/tribolan-server$' "$out/server.list" || fail "the server package lacks its program"
-grep -q 'libsqlite3-0' <<<"$(dpkg-deb -f "$server" Depends)" || fail "server dependencies"
+for lib in libsqlite3-0 fonts-dejavu-core; do
+  grep -q "$lib" <<<"$(dpkg-deb -f "$server" Depends)" || fail "the server package does not depend on $lib"
+done
 echo "Debian packages of the game and the server build"

@@ -35,4 +35,7 @@ cd "$prefix"
   --after-ms 1500 || fail "the installed game did not run"
 [ -s "$prefix/data/norvessa.db" ] || fail "the installed game made no database (patches not found)"
 "$prefix/usr/bin/tribolan-server" --help | grep -q -- '--content' || fail "installed server"
+"$prefix/usr/bin/tribolan-server" --check-content "$prefix/usr/share/tribolan-server/content" \
+  --layouts "$prefix/usr/share/tribolan/assets/layouts" >/dev/null ||
+  fail "the installed server's check does not pass its installed sample content"
 echo "installed game and server start"
