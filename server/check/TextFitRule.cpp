@@ -22,15 +22,18 @@ std::string TextFitRule::problemOf(const ScreenTextBoxes::Fit& fit, const std::s
 
 void TextFitRule::check(const ContentSet& content, ContentFindings& findings) const {
     using Box = ScreenTextBoxes::Box;
+    struct Shown {
+        const char* field;
+        Box box;
+        const std::string& text;
+    };
     for (const ContentCase& item : content.cases) {
-        const std::pair<const char*, std::pair<Box, const std::string*>> texts[] = {
-            {"TITLE", {Box::CaseTitle, &item.title}},
-            {"ANSWER_1", {Box::AcceptAnswer, &item.answer1}},
-            {"ANSWER_2", {Box::RejectAnswer, &item.answer2}},
-        };
-        for (const auto& [field, place] : texts) {
-            auto problem = problemOf(boxes_.fit(place.first, *place.second), *place.second);
-            if (!problem.empty()) findings.error(item.source, item.id, field, problem);
+        const Shown texts[] = {{"TITLE", Box::CaseTitle, item.title},
+                               {"ANSWER_1", Box::AcceptAnswer, item.answer1},
+                               {"ANSWER_2", Box::RejectAnswer, item.answer2}};
+        for (const Shown& shown : texts) {
+            auto problem = problemOf(boxes_.fit(shown.box, shown.text), shown.text);
+            if (!problem.empty()) findings.error(item.source, item.id, shown.field, problem);
         }
     }
     for (std::size_t c = 0; c < content.categories.size(); ++c) {
