@@ -317,7 +317,9 @@ void QuestionChain::dispose() {
     release_.reset();
     anyRelease_.reset();
     reviewButtons_.clear();
-    feedbackTap_.reset();
+    // The office may stay on show (behind the closing-time screen): its timers go with the
+    // level, so take the feedback button away now.
+    hideFeedbackButton();
     feedbackTimers_.clear();
     feedbackOk_.reset();
     feedbackKeys_.reset();

@@ -103,6 +103,18 @@ TEST_F(QuestionChainTest, AWrongAnswerLosesTheCaseAndOffersThatAnswersFeedback) 
     EXPECT_TRUE(qc->chain().feedbackButtonShown());
 }
 
+// The office stays behind the closing-time and game-over screens: a level ended while the
+// feedback button showed must not leave it there, with no timer left to hide it.
+TEST_F(QuestionChainTest, TheEndOfTheLevelTakesTheFeedbackButtonAway) {
+    openFirstStep();
+    answer(false);
+    ASSERT_TRUE(qc->chain().feedbackButtonShown());
+    qc->dispose();
+    advance(11000);
+    EXPECT_FALSE(qc->chain().feedbackButtonShown());
+    EXPECT_EQ(find("feedBackButton")->alpha, 0);
+}
+
 TEST_F(QuestionChainTest, TheFeedbackTextPausesTheOfficeUntilItsOkButton) {
     openFirstStep();
     answer(false);
