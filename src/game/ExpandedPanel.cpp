@@ -1,7 +1,6 @@
 #include "game/ExpandedPanel.h"
 
 #include "game/LayoutPlacement.h"
-#include "platform/layout/InstancePath.h"
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/layout/LayoutRequirements.h"
 
@@ -11,12 +10,7 @@ static const bool declared = LayoutRequirements::declare(
     "ExpandedPanel", {"btClose", "questionAcptConteiner/spane", "kindTitle"});
 
 void ExpandedPanel::onLayoutBuilt() {
-    close_ = std::dynamic_pointer_cast<Button>(findDescendant("btClose"));
-    if (close_)
-        closeTap_ =
-            close_->addEventListener(events::CLICK, [this](const Event&) { closeOverlay(); });
-    pane_ = std::dynamic_pointer_cast<ScrollPane>(
-        InstancePath::find(shared_from_this(), "questionAcptConteiner/spane"));
+    LibraryCard::onLayoutBuilt();
     heading_ = std::dynamic_pointer_cast<TextField>(findDescendant("kindTitle"));
 }
 
@@ -40,9 +34,9 @@ std::vector<LibraryTitlePtr> ExpandedPanel::showTitles(const LayoutLibrary& layo
         top = LayoutPlacement::bottomOf(row) + kRowGap;
         rows.push_back(row);
     }
-    if (pane_) {
-        pane_->setContent(list);
-        pane_->refresh();
+    if (const auto& scroller = pane()) {
+        scroller->setContent(list);
+        scroller->refresh();
     }
     return rows;
 }

@@ -6,11 +6,8 @@
 // key) asks the list's owner to close it.
 
 #include "core/LibraryItem.h"
-#include "game/LibraryOverlay.h"
+#include "game/LibraryCard.h"
 #include "game/LibraryTitle.h"
-#include "platform/display/Button.h"
-#include "platform/display/ScrollPane.h"
-#include "platform/layout/LayoutAware.h"
 
 #include <vector>
 
@@ -18,7 +15,7 @@ namespace tribolan {
 
 class LayoutLibrary;
 
-class ExpandedPanel : public Container, public LayoutAware, public LibraryOverlay {
+class ExpandedPanel : public LibraryCard {
 public:
     static constexpr float kRowGap = 10;
 
@@ -28,14 +25,9 @@ public:
     std::vector<LibraryTitlePtr> showTitles(const LayoutLibrary& layouts,
                                             const std::vector<LibraryItem>& entries);
     void setHeading(const std::string& text);
-    const ButtonPtr& btClose() const { return close_; }
-    const ScrollPanePtr& pane() const { return pane_; }
 
 private:
-    ButtonPtr close_;
-    ScrollPanePtr pane_;
     TextFieldPtr heading_;
-    ListenerHandle closeTap_;
 };
 
 using ExpandedPanelPtr = std::shared_ptr<ExpandedPanel>;

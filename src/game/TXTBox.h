@@ -3,25 +3,17 @@
 // the text in the scroll pane `questionAcptConteiner.spane` and the close button
 // `btClose`, which (like the back key) asks the box's owner to close it.
 
-#include "game/LibraryOverlay.h"
-#include "platform/display/Button.h"
-#include "platform/display/ScrollPane.h"
-#include "platform/layout/LayoutAware.h"
+#include "game/LibraryCard.h"
 
 namespace tribolan {
 
-class TXTBox : public Container, public LayoutAware, public LibraryOverlay {
+class TXTBox : public LibraryCard {
 public:
     void onLayoutBuilt() override;
     const TextFieldPtr& title() const { return title_; }
-    const ButtonPtr& btClose() const { return close_; }
-    const ScrollPanePtr& pane() const { return pane_; }
 
 private:
     TextFieldPtr title_;
-    ButtonPtr close_;
-    ScrollPanePtr pane_;
-    ListenerHandle closeTap_;
 };
 
 using TXTBoxPtr = std::shared_ptr<TXTBox>;
