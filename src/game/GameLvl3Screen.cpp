@@ -38,6 +38,9 @@ void GameLvl3Screen::reset(Clip& character) {
         }
         if (auto typing = desk->getChildByName("digitando")) typing->visible = true;
     }
+    // The player's desk phone, taken up by her phone pose, whole again.
+    if (auto desk = child<Container>("mesa_gerente"))
+        if (auto phone = desk->getChildByName("phone")) phone->visible = true;
 }
 
 void GameLvl3Screen::randomizeAnimation() {

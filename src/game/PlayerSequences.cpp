@@ -66,7 +66,11 @@ std::vector<Sequence> makeSequences() {
          {{"playerP", C::HIDE_PHONE, R::HideManagerPhone},
           {"playerP", C::END_ACTION_ANIMATION, R::End}},
          then(showAndPlay("playerP"), kStopIntern)},
-        {3, phone, {{"playerP", C::END_ACTION_ANIMATION, R::End}}, showAndPlay("playerP")},
+        {3,
+         phone,
+         {{"playerP", C::HIDE_PHONE, R::HideManagerPhone},
+          {"playerP", C::END_ACTION_ANIMATION, R::End}},
+         showAndPlay("playerP")},
         {1,
          manager,
          {{"playerMan", C::FORWARD_CHAIR, R::PlayerToTop},
@@ -87,7 +91,9 @@ std::vector<Sequence> makeSequences() {
           {kWalkingColleague, C::FORWARD_INTERN_BOSS, R::ColleagueToBoss},
           {kWalkingColleague, C::CLOSE_DOOR_ANIM, R::CloseDoor},
           {kWalkingColleague, C::END_ACTION_ANIMATION, R::End},
-          {"playerP", C::END_ACTION_ANIMATION, R::CallOver}},
+          {"playerP", C::HIDE_PHONE, R::HideManagerPhone},
+          {"playerP", C::END_ACTION_ANIMATION, R::CallOver},
+          {"desligando", C::SHOW_PHONE, R::ShowManagerPhone}},
          showAndPlay("playerP")},
     };
 }

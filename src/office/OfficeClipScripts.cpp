@@ -72,14 +72,15 @@ std::map<std::string, ClipScript> makeScripts() {
     s["playerPhoneF_245"] = {{{1, {C::HIDE_PHONE}, true, {}}, endAt(23)}};
     s["playerPhoneM_186"] = {{{1, {C::HIDE_PHONE}, true, {}}, endAt(44)}};
     s["playerPhoneF_498"] = {{holdFirst(), at(16, {C::HIDE_PHONE}), endAt(33)}};
-    s["playerPhoneF_600"] = heldPose(31);
+    s["playerPhoneF_600"] = {{holdFirst(), at(6, {C::HIDE_PHONE}), endAt(31)}};
     s["playerManagerM_217"] = {{holdFirst(), at(10, {C::FORWARD_CHAIR}),
                                 at(67, {C::MANAGER_ANIM_MESAS}),
                                 at(105, {C::MANAGER_ANIM_MESA_GERENTE}), endAt(113)}};
     s["player_471"] = heldPose(113);
-    // Poses that nobody listens to: they wait on frame 1 and hold on their last.
+    // Level 3's hang-up puts the handset back on the desk phone on frame 13.
+    s["desligandoF_L3"] = {{holdFirst(), at(13, {C::SHOW_PHONE}), {24, {}, true, {}}}};
+    // A pose that nobody listens to: it waits on frame 1 and holds on its last.
     s["playerManagerF_L2"] = {{holdFirst(), {40, {}, true, {}}}};
-    s["desligandoF_L3"] = {{holdFirst(), {24, {}, true, {}}}};
     s["estagiaria_teclando_463"] = {{at(19, {C::END_ANIMATION_ITEM_QUEUE})}};
     s["estagiaria_atendendo_447"] = {{at(79, {C::END_ANIMATION_ITEM_QUEUE})}};
     const std::string table = C::FORWARD_INTERN_TABLE, open = C::OPEN_DOOR_ANIM,

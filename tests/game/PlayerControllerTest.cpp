@@ -131,6 +131,58 @@ TEST(PlayerControllerTest, ThePhoneSequencesTakeTheDeskPhoneUntilTheReset) {
     }
 }
 
+// While the intern holds the receiver her own desk phone is out of sight (on level 1 from
+// the tap, on the others from the frame she picks it up); it comes back when she hangs up
+// (level 3's manager case) or at the reset. The other desk's phone never moves.
+struct DeskPhoneCase {
+    int level, channel;
+    bool man;
+    int taken;         ///< frames since the tap until her phone goes
+    int back;          ///< frames since the tap until it is back, or -1: only at reset
+    const char* phone; ///< her desk's phone
+    const char* other; ///< the other desk's phone, or nullptr
+};
+
+TEST(PlayerControllerTest, TheDeskPhoneIsOutOfSightWhileTheInternHoldsTheReceiver) {
+    const DeskPhoneCase cases[] = {
+        {1, C::PHONE, false, 0, -1, "mesa_estagiario/phone", "mesa_gerente/phone"},
+        {1, C::PHONE, true, 0, -1, "mesa_estagiario/phone", "mesa_gerente/phone"},
+        {2, C::PHONE, false, 15, -1, "mesa_gerente/phone", "mesa_estagiario/phone"},
+        {2, C::PHONE, true, 15, -1, "mesa_gerente/phone", "mesa_estagiario/phone"},
+        {3, C::PHONE, false, 5, -1, "mesa_gerente/phone", nullptr},
+        {3, C::PHONE, true, 5, -1, "mesa_gerente/phone", nullptr},
+        // The call (30 frames), the colleague's walk to his BOSS_CALL (its frame 34), the
+        // hang-up, started on that frame, to its frame 13.
+        {3, C::MANAGER, false, 5, 30 + 33 + 11, "mesa_gerente/phone", nullptr},
+        {3, C::MANAGER, true, 5, 30 + 33 + 11, "mesa_gerente/phone", nullptr},
+    };
+    for (const DeskPhoneCase& c : cases) {
+        SCOPED_TRACE(describe({c.level, c.channel, c.man, 0}));
+        OfficeSequenceRig rig(c.level, c.man, {0.1});
+        if (c.level == 3) dynamic_cast<GameLvl3Screen&>(*rig.screen).randomizeAnimation();
+        auto phone = rig.find(c.phone);
+        ASSERT_TRUE(phone);
+        EXPECT_TRUE(phone->visible);
+        rig.start(c.channel);
+        for (int f = 0; rig.questionFrames.empty() && f < 600; ++f) {
+            const bool held = f >= c.taken && (c.back < 0 || f < c.back);
+            EXPECT_EQ(phone->visible, !held) << "frame " << f;
+            if (c.other) {
+                EXPECT_TRUE(rig.find(c.other)->visible) << "frame " << f;
+            }
+            rig.frame();
+        }
+        ASSERT_EQ(rig.questionFrames.size(), 1u);
+        rig.frames(30); // the case is open: she still holds it, or it is back on the desk
+        EXPECT_EQ(phone->visible, c.back >= 0);
+        rig.controller->reset();
+        EXPECT_TRUE(phone->visible);
+        if (c.other) {
+            EXPECT_TRUE(rig.find(c.other)->visible);
+        }
+    }
+}
+
 TEST(PlayerControllerTest, LevelOnesManagerSequenceBringsTheDeskInFrontAndResetRestoresTheOrder) {
     OfficeSequenceRig rig(1, true);
     const auto idleOrder = rig.depthOrder();
