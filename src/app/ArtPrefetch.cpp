@@ -10,6 +10,8 @@ namespace {
 
 /// More queued than this and the worker is behind: the next symbol waits.
 constexpr size_t kMaxOutstanding = 24;
+constexpr float kStageWidth = 1280;
+constexpr float kStageHeight = 720;
 
 } // namespace
 
@@ -19,6 +21,16 @@ const std::vector<std::string>& ArtPrefetch::firstSymbols() {
         "ChooseCharScreen", "InstructionScreen", "CategoryScreen",
         "GameLvl1Screen",   "GameLvl2Screen",    "GameLvl3Screen"};
     return first;
+}
+
+void ArtPrefetch::startFirstScreen(const LayoutLibrary& layouts, int width, int height,
+                                   std::shared_ptr<SvgRasterQueue> queue) {
+    auto tree = layouts.createArt(firstSymbols().front());
+    if (!tree) return;
+    // The stage is letterboxed into the window at the larger scale that fits.
+    float scale = std::min(static_cast<float>(width) / kStageWidth,
+                           static_cast<float>(height) / kStageHeight);
+    SdlRenderer::prepareAhead(*tree, scale, {0, 0, kStageWidth, kStageHeight}, std::move(queue));
 }
 
 ArtPrefetch::ArtPrefetch(const LayoutLibrary& layouts, SdlRenderer& renderer)

@@ -5,8 +5,11 @@
 // order the game reaches them, then the other screens and pop-ups (the parts they are
 // made of come with them; symbols used only by code, made when first drawn). It waits while the
 // worker is busy, and again when the output scale changes (the art is made at the drawn size).
+// The first screen's art can be started before the window exists (startFirstScreen), so
+// that it is made while the window and its graphics stack open.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,17 @@ namespace tribolan {
 
 class LayoutLibrary;
 class SdlRenderer;
+class SvgRasterQueue;
 
 class ArtPrefetch {
 public:
     /// Symbols made first, in this order (the other screens and pop-ups follow by name).
     static const std::vector<std::string>& firstSymbols();
+
+    /// Queues the art of the first screen on `queue`, at the sizes it will have in a window
+    /// of width x height pixels; safe on any thread while the main thread opens the window.
+    static void startFirstScreen(const LayoutLibrary& layouts, int width, int height,
+                                 std::shared_ptr<SvgRasterQueue> queue);
 
     ArtPrefetch(const LayoutLibrary& layouts, SdlRenderer& renderer);
 

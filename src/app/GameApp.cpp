@@ -17,6 +17,7 @@
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SvgRasterQueue.h"
 #include "platform/settings/AppSettings.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/time/Clock.h"
@@ -124,18 +125,26 @@ bool GameApp::init(std::string& error) {
     // The layouts are read on a worker while the window opens (loading the window's
     // graphics stack takes the main thread a few hundred milliseconds); nothing else
     // touches them before they are handed over here.
-    auto layoutsRead = std::async(std::launch::async, [folder = layoutDir.string()] {
-        auto layouts = std::make_unique<LayoutLibrary>();
-        const bool clean = layouts->readFolder(folder);
-        return std::make_pair(std::move(layouts), clean);
-    });
-    fonts_ = std::make_shared<FontLibrary>(settings_->getString(SettingsKeys::fontDir));
+    // The first screen's art is started there too, at the size the window opens with,
+    // so that most of it is made by the time the window can draw.
     WindowOptions windowOptions;
     windowOptions.headless = options_.headless;
     windowOptions.fullscreen = options_.fullscreen;
     windowOptions.stageColor = 0xF3EDE4;
+    std::shared_ptr<SvgRasterQueue> firstArt;
+    if (options_.prepareArt && !options_.headless && !options_.fullscreen)
+        firstArt = std::make_shared<SvgRasterQueue>();
+    auto layoutsRead =
+        std::async(std::launch::async, [folder = layoutDir.string(), firstArt,
+                                        w = windowOptions.width, h = windowOptions.height] {
+            auto layouts = std::make_unique<LayoutLibrary>();
+            const bool clean = layouts->readFolder(folder);
+            if (firstArt) ArtPrefetch::startFirstScreen(*layouts, w, h, firstArt);
+            return std::make_pair(std::move(layouts), clean);
+        });
+    fonts_ = std::make_shared<FontLibrary>(settings_->getString(SettingsKeys::fontDir));
     window_ = std::make_unique<SdlWindow>(*stage_, fonts_, windowOptions);
-    const bool windowOpen = window_->open(&error);
+    const bool windowOpen = window_->open(&error, std::move(firstArt));
     auto [layouts, clean] = layoutsRead.get();
     layouts_ = std::move(layouts);
     if (!windowOpen) return false;

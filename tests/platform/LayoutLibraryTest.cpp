@@ -309,6 +309,44 @@ TEST_F(LayoutLibraryTest, RegisteredClassesAreConstructedFilledAndTold) {
         << "children are told first";
 }
 
+TEST_F(LayoutLibraryTest, AnArtOnlyTreeHasThePicturesAloneInPlainObjectsAndLogsNothing) {
+    ClassRegistry::add<TestDoor>("TestDoor");
+    TestDoor::hooks().clear();
+    write("door.json", R"({ "symbols": {
+      "TestDoor": { "kind": "clip", "frames": 12, "children": [
+        { "type": "rect", "name": "leaf", "width": 40, "height": 90, "fill": "teal" },
+        { "type": "text", "name": "sign", "text": "Chefe" },
+        { "symbol": "Nowhere", "name": "lost" } ] },
+      "TestOffice": { "children": [
+        { "symbol": "TestDoor", "name": "doorQ", "x": 300, "texts": { "sign": "Gerente" } },
+        { "type": "svg", "name": "wall", "width": 64, "height": 32, "svg":
+          "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 1'><rect width='2' height='1' fill='{amber}'/></svg>" } ] }
+    } })");
+    library_.loadFolder(folder_.string()); // the unknown symbol is reported here, once
+    TraceLog::startCapture();
+    auto office = library_.createArt("TestOffice");
+    const std::vector<std::string> logged = TraceLog::captured();
+    TraceLog::stopCapture();
+    ClassRegistry::remove("TestDoor");
+
+    ASSERT_NE(office, nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_TRUE(TestDoor::hooks().empty()) << "no class is made, no hook runs";
+    auto door = std::dynamic_pointer_cast<Clip>(office->getChildByName("doorQ"));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<TestDoor>(door), nullptr) << "a plain clip";
+    EXPECT_EQ(door->totalFrames(), 12);
+    EXPECT_FLOAT_EQ(door->x, 300);
+    EXPECT_NE(door->getChildByName("leaf"), nullptr);
+    EXPECT_EQ(door->getChildByName("sign"), nullptr) << "no text";
+    auto wall = at<Shape>(office, "wall");
+    ASSERT_NE(wall, nullptr);
+    auto built = at<Shape>(library_.create("TestOffice"), "wall");
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(wall->svg, built->svg) << "the same art as the game's tree";
+    EXPECT_EQ(library_.createArt("Absent"), nullptr);
+}
+
 TEST_F(LayoutLibraryTest, AClassOfTheWrongKindIsReported) {
     ClassRegistry::add("Spinner", [] { return std::make_shared<Container>(); });
     write("spin.json", R"({ "symbols": { "Spinner": { "kind": "clip", "frames": 8 } } })");

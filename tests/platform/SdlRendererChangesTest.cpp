@@ -235,6 +235,31 @@ TEST_F(SdlRendererChangesTest, ArtMadeAheadIsDrawnWithoutRasterisingInTheFrame) 
     EXPECT_EQ(differencesFromAFreshPicture(), 0);
 }
 
+// The first screen's art is queued before the window and its renderer exist, at the
+// scale the window is expected to have.
+TEST_F(SdlRendererChangesTest, ArtMadeBeforeTheRendererExistedIsTakenByIt) {
+    ASSERT_TRUE(present());
+    const int cold = renderer_->lastFrame().rasterised;
+    struct Case {
+        float scale; // the output scale the art was made for
+        int reused;  // pieces the frame did not rasterise itself
+    };
+    for (const Case& c : {Case{1, 3}, Case{2, 0}}) {
+        SCOPED_TRACE(c.scale);
+        auto queue = std::make_shared<SvgRasterQueue>();
+        SdlRenderer::prepareAhead(*scene_.stage, c.scale, {0, 0, 1280, 720}, queue);
+        queue->waitIdle();
+        renderer_ =
+            std::make_unique<SdlRenderer>(sdl_, sharedFonts(), TextureCache::kDefaultBudget, queue);
+        renderer_->setColors(kStageColor, 0);
+        ASSERT_TRUE(present());
+        EXPECT_EQ(renderer_->lastFrame().adopted, 3) << "the ball, the card and the SVG art";
+        EXPECT_EQ(renderer_->lastFrame().rasterised, cold - c.reused);
+        EXPECT_EQ(renderer_->preparing(), 0u) << "nothing left behind in the queue";
+        EXPECT_EQ(differencesFromAFreshPicture(), 0);
+    }
+}
+
 TEST_F(SdlRendererChangesTest, ArtStillBeingMadeIsWaitedForNotMadeTwice) {
     auto big = shape(ShapeKind::Svg, 0, 0, 1280, 720, 0);
     big->svg = kSvgPicture;

@@ -23,12 +23,12 @@ std::string describe(const InstanceDef& def) {
 } // namespace
 
 LayoutBuilder::LayoutBuilder(const LayoutLibrary& library, std::vector<LayoutError>* errors,
-                             bool runHooks)
-    : library_(library), errors_(errors), runHooks_(runHooks) {}
+                             Mode mode)
+    : library_(library), errors_(errors), mode_(mode) {}
 
 void LayoutBuilder::report(const SymbolDef* where, const std::string& message) {
     LayoutError error{where ? where->file : "", where ? where->className : "", message};
-    TraceLog::write("Layout: " + error.toString());
+    if (mode_ != Mode::ArtOnly) TraceLog::write("Layout: " + error.toString());
     if (errors_) errors_->push_back(std::move(error));
 }
 
@@ -45,7 +45,7 @@ std::shared_ptr<Container> LayoutBuilder::build(const std::string& className) {
 
 std::shared_ptr<Container> LayoutBuilder::makeObject(const SymbolDef& def) {
     std::shared_ptr<Container> object;
-    if (ClassRegistry::has(def.className)) {
+    if (mode_ != Mode::ArtOnly && ClassRegistry::has(def.className)) {
         try {
             object = ClassRegistry::construct(def.className);
         } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ DisplayObjectPtr LayoutBuilder::buildInstance(const InstanceDef& def, const Symb
         std::shared_ptr<Container> built = buildSymbol(*symbol, &owner);
         if (!built) return nullptr;
         applyCommon(*built, def);
-        applyTexts(built, def, owner);
+        if (mode_ != Mode::ArtOnly) applyTexts(built, def, owner);
         runHook(*built, *symbol);
         return built;
     }
@@ -164,6 +164,7 @@ DisplayObjectPtr LayoutBuilder::buildInstance(const InstanceDef& def, const Symb
         break;
     }
     case InstanceType::Text: {
+        if (mode_ == Mode::ArtOnly) return nullptr; // text is measured and drawn on its own
         auto field = std::make_shared<TextField>();
         field->setStyle(def.style);
         field->setWordWrap(def.wordWrap);
@@ -232,7 +233,7 @@ void LayoutBuilder::applyTexts(const std::shared_ptr<Container>& root, const Ins
 }
 
 void LayoutBuilder::runHook(DisplayObject& object, const SymbolDef& def) {
-    if (!runHooks_) return;
+    if (mode_ != Mode::Game) return;
     auto* aware = dynamic_cast<LayoutAware*>(&object);
     if (!aware) return;
     try {

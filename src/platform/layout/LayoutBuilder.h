@@ -5,6 +5,10 @@
 // repeat and reported. Hooks (LayoutAware::onLayoutBuilt) run bottom-up: an object's
 // hook runs once its children's hooks have run and its own instance properties and
 // texts are set.
+//
+// An art-only build makes the tree of the symbol's pictures alone, for making its art on
+// another thread: plain containers and clips instead of registered classes, no text
+// fields, no hooks, and nothing logged (it touches nothing shared but the library).
 
 #include "platform/display/Container.h"
 #include "platform/layout/LayoutError.h"
@@ -20,8 +24,10 @@ class LayoutLibrary;
 
 class LayoutBuilder {
 public:
-    /// `errors` may be nullptr: problems are logged either way.
-    LayoutBuilder(const LayoutLibrary& library, std::vector<LayoutError>* errors, bool runHooks);
+    enum class Mode { Game, GameWithoutHooks, ArtOnly };
+
+    /// `errors` may be nullptr: problems are logged either way (but in an art-only build).
+    LayoutBuilder(const LayoutLibrary& library, std::vector<LayoutError>* errors, Mode mode);
 
     /// The tree of a symbol; nullptr when the library has none of that name.
     std::shared_ptr<Container> build(const std::string& className);
@@ -41,7 +47,7 @@ private:
 
     const LayoutLibrary& library_;
     std::vector<LayoutError>* errors_;
-    bool runHooks_;
+    Mode mode_;
     std::vector<std::string> stack_; ///< symbols being built, outermost first
 };
 

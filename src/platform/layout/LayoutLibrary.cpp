@@ -195,13 +195,21 @@ std::vector<std::string> LayoutLibrary::classNames() const {
 }
 
 std::shared_ptr<Container> LayoutLibrary::create(const std::string& className) const {
-    return LayoutBuilder(*this, nullptr, true).build(className);
+    return LayoutBuilder(*this, nullptr, LayoutBuilder::Mode::Game).build(className);
 }
 
 std::shared_ptr<Container> LayoutLibrary::create(const std::string& className,
                                                  std::vector<LayoutError>& errors,
                                                  bool runHooks) const {
-    return LayoutBuilder(*this, &errors, runHooks).build(className);
+    return LayoutBuilder(*this, &errors,
+                         runHooks ? LayoutBuilder::Mode::Game
+                                  : LayoutBuilder::Mode::GameWithoutHooks)
+        .build(className);
+}
+
+std::shared_ptr<Container> LayoutLibrary::createArt(const std::string& className) const {
+    std::vector<LayoutError> ignored; // reading the library reported them
+    return LayoutBuilder(*this, &ignored, LayoutBuilder::Mode::ArtOnly).build(className);
 }
 
 } // namespace tribolan

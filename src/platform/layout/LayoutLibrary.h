@@ -60,6 +60,10 @@ public:
     /// constructed and filled but their onLayoutBuilt() is not called.
     std::shared_ptr<Container> create(const std::string& className,
                                       std::vector<LayoutError>& errors, bool runHooks = true) const;
+    /// The symbol's pictures alone (shapes, SVG art, images, in their containers, no
+    /// text and no registered classes), safe to build on another thread while the main
+    /// thread works: for making its art ahead. nullptr when there is no such symbol.
+    std::shared_ptr<Container> createArt(const std::string& className) const;
     /// create() cast to a class (nullptr when the object is not one).
     template <class T> std::shared_ptr<T> createAs(const std::string& className) const {
         return std::dynamic_pointer_cast<T>(create(className));

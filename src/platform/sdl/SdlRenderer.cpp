@@ -140,8 +140,9 @@ struct SdlRenderer::BitmapMemo {
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
-                         size_t cacheBudgetBytes)
-    : renderer_(renderer), fonts_(std::move(fonts)), cache_(cacheBudgetBytes), painter_(renderer) {
+                         size_t cacheBudgetBytes, std::shared_ptr<SvgRasterQueue> artMadeAhead)
+    : renderer_(renderer), fonts_(std::move(fonts)), cache_(cacheBudgetBytes), painter_(renderer),
+      raster_(artMadeAhead ? std::move(artMadeAhead) : std::make_shared<SvgRasterQueue>()) {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
         // The software renderer draws into a surface that keeps its pixels between
@@ -398,15 +399,15 @@ void SdlRenderer::drawShape(const Shape& shape, const Matrix& m, float alpha, co
 SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key, const std::string& document,
                                                 int width, int height, const std::string& what) {
     if (preparing_) {
-        size_t wanted = cache_.bytes() + raster_.outstandingBytes() +
+        size_t wanted = cache_.bytes() + raster_->outstandingBytes() +
                         static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
         // Made ahead only while the cache keeps room for what the frames draw.
-        if (wanted <= cache_.budget() / 4 * 3) raster_.submit(key, document, width, height);
+        if (wanted <= cache_.budget() / 4 * 3) raster_->submit(key, document, width, height);
         return nullptr;
     }
     SurfacePtr surface;
     bool opaque = false;
-    if (auto ahead = raster_.take(key)) {
+    if (auto ahead = raster_->take(key)) {
         surface = std::move(ahead->surface);
         opaque = ahead->opaque;
     } else {
@@ -423,9 +424,21 @@ SdlRenderer::EntryPtr SdlRenderer::rasteriseSvg(const std::string& key, const st
     return cache_.insert(key, texture, texture && opaque);
 }
 
+void SdlRenderer::prepareAhead(const DisplayObject& tree, float scale, const Rect& stageSize,
+                               std::shared_ptr<SvgRasterQueue> queue) {
+    SdlRenderer planner(nullptr, nullptr, TextureCache::kDefaultBudget, std::move(queue));
+    planner.scale_ = scale;
+    planner.target_ = stageSize;
+    planner.walkForArt(tree);
+}
+
 void SdlRenderer::prepare(const DisplayObject& tree) {
     if (!renderer_) return;
     readTarget();
+    walkForArt(tree);
+}
+
+void SdlRenderer::walkForArt(const DisplayObject& tree) {
     std::vector<DrawCommand> saved;
     saved.swap(frame_);
     std::vector<Rect> savedClips;
@@ -438,7 +451,7 @@ void SdlRenderer::prepare(const DisplayObject& tree) {
 }
 
 void SdlRenderer::adoptPrepared() {
-    for (SvgRasterQueue::Result& result : raster_.takeDone(kAdoptBytesPerFrame)) {
+    for (SvgRasterQueue::Result& result : raster_->takeDone(kAdoptBytesPerFrame)) {
         if (cache_.find(result.key)) continue; // made meanwhile by a frame that needed it
         SDL_Texture* texture = textureFrom(renderer_, result.surface.get());
         if (texture) ++stats_.adopted;

@@ -64,8 +64,11 @@ public:
         int adopted = 0;       ///< textures made from art prepared ahead
     };
 
+    /// `artMadeAhead`: a queue that may already hold art for the first frames (made by
+    /// prepareAhead before the renderer existed); a new one when none is given.
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
-                size_t cacheBudgetBytes = TextureCache::kDefaultBudget);
+                size_t cacheBudgetBytes = TextureCache::kDefaultBudget,
+                std::shared_ptr<SvgRasterQueue> artMadeAhead = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -92,10 +95,15 @@ public:
     /// needs one still under way waits for it rather than making it twice. Nothing is
     /// made ahead past three quarters of the cache's budget.
     void prepare(const DisplayObject& tree);
+    /// As prepare, with no renderer yet, on any thread: the art of a tree is queued on
+    /// `queue` at the sizes it will have on a target of `stageSize` stage units drawn at
+    /// `scale` pixels per unit. A renderer made later with that queue takes the results.
+    static void prepareAhead(const DisplayObject& tree, float scale, const Rect& stageSize,
+                             std::shared_ptr<SvgRasterQueue> queue);
     /// Art still being made ahead (queued, under way, or done and not yet taken).
-    size_t preparing() const { return raster_.outstanding(); }
+    size_t preparing() const { return raster_->outstanding(); }
     /// Blocks until the worker has made everything asked for (benchmarks and tests).
-    void waitForPrepared() { raster_.waitIdle(); }
+    void waitForPrepared() { raster_->waitIdle(); }
 
     /// Whether the target keeps its pixels between frames (found from the renderer's
     /// kind; without it, a frame that changed is drawn whole).
@@ -123,6 +131,8 @@ private:
     using EntryPtr = TextureCache::EntryPtr;
 
     void drawObject(const DisplayObject& object, const Matrix& m, float alpha);
+    /// Queues the art of a tree (hidden parts too) at the current scale and target.
+    void walkForArt(const DisplayObject& tree);
     void drawShape(const Shape& shape, const Matrix& m, float alpha, const Placement& p,
                    bool memoise);
     void drawBitmap(const Bitmap& bitmap, const Matrix& m, float alpha, const Placement& p);
@@ -170,7 +180,7 @@ private:
     FramePainter painter_;
     std::vector<DrawCommand> frame_;    ///< this frame's commands
     std::vector<DrawCommand> previous_; ///< the last painted frame's (without textures)
-    SvgRasterQueue raster_;
+    std::shared_ptr<SvgRasterQueue> raster_;
     bool preparing_ = false;
     bool keepsPicture_ = false;
     bool whole_ = true;

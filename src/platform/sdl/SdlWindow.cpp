@@ -38,7 +38,7 @@ SdlWindow::~SdlWindow() {
     if (subsystems_) SDL_QuitSubSystem(subsystems_);
 }
 
-bool SdlWindow::open(std::string* error) {
+bool SdlWindow::open(std::string* error, std::shared_ptr<SvgRasterQueue> artMadeAhead) {
     if (isOpen()) return true;
     auto fail = [&](const std::string& message) {
         TraceLog::write("Window: " + message);
@@ -81,7 +81,8 @@ bool SdlWindow::open(std::string* error) {
     } else {
         TraceLog::write("Window: no fonts; text is measured but not drawn");
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, fonts_);
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, fonts_, TextureCache::kDefaultBudget,
+                                            std::move(artMadeAhead));
     // Desktop SDL starts with text input on; it is on only while an input field has focus
     // (on a phone that is what brings up the keyboard).
     SDL_StopTextInput();

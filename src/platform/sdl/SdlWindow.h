@@ -4,10 +4,10 @@
 // SDL's typed events become Stage calls: mouse and the first finger become pointer
 // down/move/up in stage units, the wheel a wheel at the pointer, Escape and the
 // Android back key Key::Back, letters and digits Key::Character (not with Ctrl, Alt or
-// the system key held), Enter, Space, Tab and the arrows their keys, and typed text goes to the focused input field (the
-// on-screen keyboard is asked for while one has the focus). Losing the focus, being
-// minimised or sent to the background deactivates the stage; the reverse activates
-// it. The hand cursor shows over objects in button mode.
+// the system key held), Enter, Space, Tab and the arrows their keys, and typed text goes to the
+// focused input field (the on-screen keyboard is asked for while one has the focus). Losing the
+// focus, being minimised or sent to the background deactivates the stage; the reverse activates it.
+// The hand cursor shows over objects in button mode.
 //
 // Headless, there is no window: a software renderer draws onto a 1280 x 720 surface,
 // and events (pushed by tests, or none) are handled the same way.
@@ -29,6 +29,7 @@ class FontLibrary;
 class SdlRenderer;
 class SdlTextMeasurer;
 class Stage;
+class SvgRasterQueue;
 
 class SdlWindow {
 public:
@@ -39,7 +40,8 @@ public:
 
     /// Starts SDL video (or only events, headless), makes the window and renderer, opens
     /// the fonts and installs their text measurer. False (error set) on failure.
-    bool open(std::string* error = nullptr);
+    /// `artMadeAhead`: art already being made for the first frames, for the renderer.
+    bool open(std::string* error = nullptr, std::shared_ptr<SvgRasterQueue> artMadeAhead = nullptr);
     bool isOpen() const { return renderer_ != nullptr; }
     bool headless() const { return options_.headless; }
 
