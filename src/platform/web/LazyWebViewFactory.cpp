@@ -1,10 +1,9 @@
 #include "platform/web/LazyWebViewFactory.h"
 
 #include "platform/log/TraceLog.h"
+#include "platform/modules/RuntimeModule.h"
 #include "platform/web/SystemBrowserWebViewFactory.h"
 #include "platform/web/WebKitModuleApi.h"
-
-#include <dlfcn.h>
 
 namespace tribolan {
 
@@ -19,26 +18,21 @@ LazyWebViewFactory::LazyWebViewFactory(fs::path module, std::shared_ptr<Browser>
     : module_(std::move(module)), browser_(std::move(browser)), mapping_(std::move(mapping)) {}
 
 fs::path LazyWebViewFactory::findModule(const fs::path& programDir) {
-    for (const fs::path& candidate :
-         {programDir / kModuleName, programDir.parent_path() / "lib" / "tribolan" / kModuleName}) {
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) return candidate;
-    }
-    return {};
+    return RuntimeModule::find(programDir, kModuleName);
 }
 
 void LazyWebViewFactory::load() {
     tried_ = true;
     // Kept loaded for the rest of the run: GTK cannot be taken down again.
-    void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        TraceLog::write(std::string("Web view: cannot load the embedded browser (") +
-                        (why ? why : "unknown error") + "); pages open in the system browser");
+    std::string error;
+    auto make = reinterpret_cast<TribolanMakeWebKitFactory>(
+        RuntimeModule::entry(module_, TRIBOLAN_WEBKIT_ENTRY, error));
+    if (!make) {
+        TraceLog::write("Web view: cannot load the embedded browser (" + error +
+                        "); pages open in the system browser");
         return;
     }
-    auto make = reinterpret_cast<TribolanMakeWebKitFactory>(dlsym(handle, TRIBOLAN_WEBKIT_ENTRY));
-    WebViewFactory* factory = make ? make(&mapping_) : nullptr;
+    WebViewFactory* factory = make(&mapping_);
     if (!factory) {
         TraceLog::write(
             "Web view: embedded web view unavailable; pages open in the system browser");
