@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix/usr" --component game >/dev/null
 cmake --install "$build" --prefix "$prefix/usr" --component server >/dev/null
 
-for f in bin/tribolan share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
+for f in bin/tribolan lib/tribolan/tribolan-net.so share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
          share/tribolan/assets/sounds/BgHome.ogg share/tribolan/assets/sounds/CREDITS.txt \
          share/applications/org.tribolan.Tribolan.desktop share/icons/hicolor/scalable/apps/tribolan.svg \
          share/icons/hicolor/256x256/apps/tribolan.png share/metainfo/org.tribolan.Tribolan.metainfo.xml \
@@ -32,7 +32,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$prefix"
 "$prefix/usr/bin/tribolan" --headless --check-layouts >/dev/null || fail "installed layouts"
 "$prefix/usr/bin/tribolan" --headless --data-dir "$prefix/data" --server http://127.0.0.1:9/tribolan \
-  --after-ms 1500 || fail "the installed game did not run"
+  --after-ms 1500 >"$prefix/run.log" 2>&1 || fail "the installed game did not run"
+# Its first request loads the network module from lib/tribolan.
+if grep -q "cannot load tribolan-net.so" "$prefix/run.log"; then fail "the network module did not load"; fi
+grep -q "CategoriesEnabled" "$prefix/run.log" || fail "the installed game made no request"
+# The network's libraries come with the module, not at start-up.
+if readelf -d "$prefix/usr/bin/tribolan" | grep -qE "NEEDED.*lib(curl|cpp-httplib)"; then
+  fail "the program itself loads the network libraries at start-up"
+fi
 [ -s "$prefix/data/norvessa.db" ] || fail "the installed game made no database (patches not found)"
 "$prefix/usr/bin/tribolan-server" --help | grep -q -- '--content' || fail "installed server"
 "$prefix/usr/bin/tribolan-server" --check-content "$prefix/usr/share/tribolan-server/content" \

@@ -266,3 +266,94 @@ TEST(HttpClientTest, DestroyingTheClientDropsEveryCallback) {
 
 } // namespace
 } // namespace tribolan
+
+namespace tribolan {
+namespace {
+
+// A transport that records what the client asks of it.
+struct RecordingTransport : HttpTransport {
+    std::vector<std::string>& calls;
+    explicit RecordingTransport(std::vector<std::string>& log) : calls(log) {}
+    RequestId send(HttpRequest request, ReplyHandler, FailureHandler, StatusHandler) override {
+        calls.push_back("send " + request.url);
+        return 7;
+    }
+    void poll() override { calls.push_back("poll"); }
+    bool cancel(RequestId id) override {
+        calls.push_back("cancel " + std::to_string(id));
+        return true;
+    }
+    size_t inFlight() const override { return 1; }
+    void waitForActivity(int) override {}
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total) override {
+        calls.push_back("timeouts " + std::to_string(connect.count()) + " " +
+                        std::to_string(total.count()));
+    }
+};
+
+TEST(HttpClientTest, TheTransportIsMadeAtTheFirstRequestWithTheTimeOutsSetBefore) {
+    std::vector<std::string> calls;
+    int made = 0;
+    HttpClient client([&] {
+        ++made;
+        return std::make_unique<RecordingTransport>(calls);
+    });
+    client.setTotalTimeout(std::chrono::milliseconds(1500));
+    client.poll();
+    client.waitForActivity(5);
+    EXPECT_FALSE(client.cancel(3));
+    EXPECT_EQ(client.inFlight(), 0u);
+    EXPECT_EQ(made, 0) << "nothing needs the transport before a request";
+
+    EXPECT_EQ(client.send(HttpRequest::get("http://a/1"), nullptr), 7u);
+    client.send(HttpRequest::get("http://a/2"), nullptr);
+    client.poll();
+    client.setConnectTimeout(std::chrono::milliseconds(250));
+    EXPECT_TRUE(client.cancel(7));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"timeouts 10000 1500", "send http://a/1", "send http://a/2",
+                                        "poll", "timeouts 250 1500", "cancel 7"}));
+}
+
+// A program whose network module cannot be loaded goes on as with no network at all.
+TEST(HttpClientTest, WithoutATransportEveryRequestFailsAtTheNextPoll) {
+    auto client = std::make_unique<HttpClient>([] { return nullptr; });
+    Outcome first, cancelled, sentLater;
+    sendRecorded(*client, HttpRequest::get("http://127.0.0.1:1/a"), first);
+    HttpClient::RequestId second =
+        sendRecorded(*client, HttpRequest::get("http://127.0.0.1:1/b"), cancelled);
+    EXPECT_TRUE(first.events.empty()) << "nothing is delivered inside send()";
+    EXPECT_EQ(client->inFlight(), 2u);
+    EXPECT_TRUE(client->cancel(second));
+    client->poll();
+    EXPECT_EQ(first.events, std::vector<std::string>{"failure"});
+    ASSERT_TRUE(first.failure);
+    EXPECT_FALSE(first.failure->message.empty());
+    EXPECT_TRUE(cancelled.events.empty());
+    EXPECT_EQ(client->inFlight(), 0u);
+
+    // A callback may send again (failed at the next poll) or destroy the client.
+    int calls = 0;
+    client->send(HttpRequest::get("http://127.0.0.1:1/c"), nullptr, [&](const HttpFailure&) {
+        ++calls;
+        sendRecorded(*client, HttpRequest::get("http://127.0.0.1:1/d"), sentLater);
+    });
+    client->poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sentLater.events.empty());
+    client->poll();
+    EXPECT_EQ(sentLater.events, std::vector<std::string>{"failure"});
+    client->send(HttpRequest::get("http://127.0.0.1:1/e"), nullptr, [&](const HttpFailure&) {
+        ++calls;
+        client.reset();
+    });
+    client->send(HttpRequest::get("http://127.0.0.1:1/f"), nullptr,
+                 [&](const HttpFailure&) { ++calls; });
+    client->poll();
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(calls, 2) << "the request after the one that destroyed the client is dropped";
+}
+
+} // namespace
+} // namespace tribolan

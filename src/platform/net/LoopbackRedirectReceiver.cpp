@@ -1,7 +1,7 @@
 #include "platform/net/LoopbackRedirectReceiver.h"
 
 #include "platform/log/TraceLog.h"
-#include "platform/net/RedirectListener.h"
+#include "platform/net/NetBackends.h"
 
 namespace tribolan {
 
@@ -14,8 +14,8 @@ LoopbackRedirectReceiver::~LoopbackRedirectReceiver() {
 bool LoopbackRedirectReceiver::listen(Handler onRedirect) {
     close();
     error_.clear();
-    auto listener = std::make_unique<RedirectListener>(kCallbackPath);
-    const int port = listener->start();
+    std::unique_ptr<RedirectListener> listener = NetBackends::makeRedirectListener(kCallbackPath);
+    const int port = listener ? listener->start() : 0;
     if (port <= 0) {
         error_ = "cannot listen on 127.0.0.1";
         return false;

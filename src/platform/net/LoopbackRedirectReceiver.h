@@ -1,8 +1,8 @@
 #pragma once
 // LoopbackRedirectReceiver: the end of an OAuth login in the system browser (RFC 8252).
-// listen() starts a small HTTP server (RedirectListener: cpp-httplib on a thread of its
-// own) on 127.0.0.1 at a port the OS chooses; the provider sends the browser back to
-// redirectUri() ("http://127.0.0.1:PORT/callback"). The first GET of /callback that
+// listen() starts a small HTTP server (a RedirectListener: cpp-httplib on a thread of its
+// own, from the network module) on 127.0.0.1 at a port the OS chooses; the provider sends the
+// browser back to redirectUri() ("http://127.0.0.1:PORT/callback"). The first GET of /callback that
 // carries a code or an error is answered with a short page telling the player to go back
 // to the game; poll(), once per frame, reports it once to the handler on the game's
 // thread, and the receiver stops listening. Other paths (the favicon, say) get a 404,

@@ -1,52 +1,31 @@
 #pragma once
-// RedirectListener: the HTTP server behind LoopbackRedirectReceiver. A cpp-httplib server
-// on 127.0.0.1, at a port the OS chooses, serving on a thread of its own: cpp-httplib
-// parses every request; the first GET of the callback path that carries a code or an
-// error is answered with a page telling the player to go back to the game and kept until
-// take(). Other paths get a 404, malformed requests a 400, oversized ones a 4xx, each
-// with a short page; none of them is kept.
+// RedirectListener: the HTTP server behind LoopbackRedirectReceiver, on 127.0.0.1 at a
+// port the OS chooses, serving on a thread of its own. The first GET of the callback
+// path that carries a code or an error is answered with a page telling the player to go
+// back to the game and kept until take(). Other paths get a 404, malformed requests a
+// 400, oversized ones a 4xx, each with a short page; none of them is kept. The game's
+// one is cpp-httplib's, in the network module (NetBackends::makeRedirectListener).
 
 #include "platform/net/RedirectResult.h"
 
-#include <httplib.h>
-
-#include <atomic>
-#include <mutex>
 #include <optional>
-#include <string>
-#include <thread>
 
 namespace tribolan {
 
 class RedirectListener {
 public:
-    explicit RedirectListener(const std::string& callbackPath);
-    ~RedirectListener();
-    RedirectListener(const RedirectListener&) = delete;
-    RedirectListener& operator=(const RedirectListener&) = delete;
+    virtual ~RedirectListener() = default;
 
     /// Binds and starts serving: the port, or 0 when no socket could be opened.
-    int start();
+    virtual int start() = 0;
     /// Closes the socket without waiting for the connections under way.
-    void stopListening();
+    virtual void stopListening() = 0;
     /// Closes the socket and waits for the connections under way (a silent one ends
     /// within the read time-out).
-    void stop();
-    bool listening() const { return thread_.joinable() && !stopped_; }
-
+    virtual void stop() = 0;
+    virtual bool listening() const = 0;
     /// The redirect once it has come (once); safe from any thread.
-    std::optional<RedirectResult> take();
-
-private:
-    void onCallback(const httplib::Request& req, httplib::Response& res);
-
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    bool received_ = false;                  ///< guarded by mutex_
-    std::optional<RedirectResult> redirect_; ///< guarded by mutex_
-    std::atomic<bool> stopped_ = false;
-    std::atomic<bool> served_ = false; ///< the server's thread is done
+    virtual std::optional<RedirectResult> take() = 0;
 };
 
 } // namespace tribolan

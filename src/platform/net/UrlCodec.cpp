@@ -1,7 +1,5 @@
 #include "platform/net/UrlCodec.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 
 namespace tribolan {
@@ -46,14 +44,26 @@ template <typename KeepFn> std::string percentEncode(std::string_view text, Keep
     return out;
 }
 
-// curl's decoder keeps a '%' that is not followed by two hex digits, as we want.
-std::string curlUnescape(std::string_view text) {
-    if (text.empty()) return {};
-    int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!decoded) return std::string(text);
-    std::string out(decoded, static_cast<size_t>(length));
-    curl_free(decoded);
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A '%' that is not followed by two hex digits is kept as it stands.
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
     return out;
 }
 
@@ -64,23 +74,20 @@ std::string UrlCodec::encodeURIComponent(std::string_view text) {
 }
 
 std::string UrlCodec::escape(std::string_view text) {
-    if (text.empty()) return {};
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) return percentEncode(text, [](unsigned char) { return false; });
-    std::string out(escaped);
-    curl_free(escaped);
-    return out;
+    return percentEncode(text, [](unsigned char c) {
+        return isAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
+    });
 }
 
 std::string UrlCodec::decodeComponent(std::string_view text) {
-    return curlUnescape(text);
+    return percentDecode(text);
 }
 
 std::string UrlCodec::decodeFormComponent(std::string_view text) {
     // A '+' is a blank in form data; an escaped "%2B" stays a plus, so blanks come first.
     std::string blanks(text);
     std::replace(blanks.begin(), blanks.end(), '+', ' ');
-    return curlUnescape(blanks);
+    return percentDecode(blanks);
 }
 
 QueryPairs UrlCodec::parseQueryString(std::string_view query, bool plusAsBlank) {

@@ -1,8 +1,8 @@
 #pragma once
 // UrlCodec: the percent-encodings the game speaks. Query values of the game server's
 // addresses are written the way JavaScript's encodeURIComponent writes them; form bodies
-// are written the way curl_easy_escape does (only the RFC 3986 unreserved characters
-// stay as they are). Decoding is lenient: a broken escape is kept as it stands.
+// are written with only the RFC 3986 unreserved characters as they are. Decoding is lenient: a
+// broken escape is kept as it stands.
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ public:
     /// - _ . ! ~ * ' ( ) stay; every other byte becomes %XX (uppercase hex).
     static std::string encodeURIComponent(std::string_view text);
 
-    /// Like curl_easy_escape: letters, digits and - _ . ~ stay; every other byte becomes %XX.
+    /// Letters, digits and - _ . ~ stay; every other byte becomes %XX (uppercase hex).
     static std::string escape(std::string_view text);
 
     /// Percent-decoding; '+' stays '+'. A '%' not followed by two hex digits is kept.

@@ -1,4 +1,4 @@
-#include "platform/net/RedirectListener.h"
+#include "netmodule/HttplibRedirectListener.h"
 
 #include "platform/net/UrlCodec.h"
 
@@ -45,7 +45,7 @@ RedirectResult readRedirect(const httplib::Request& req) {
 
 } // namespace
 
-RedirectListener::RedirectListener(const std::string& callbackPath) {
+HttplibRedirectListener::HttplibRedirectListener(const std::string& callbackPath) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server_.set_keep_alive_max_count(1); // one request per connection, then closed
     server_.set_read_timeout(0, kReadTimeoutMs * 1000);
@@ -62,11 +62,11 @@ RedirectListener::RedirectListener(const std::string& callbackPath) {
     });
 }
 
-RedirectListener::~RedirectListener() {
+HttplibRedirectListener::~HttplibRedirectListener() {
     stop();
 }
 
-int RedirectListener::start() {
+int HttplibRedirectListener::start() {
     const int port = server_.bind_to_any_port("127.0.0.1");
     if (port <= 0) return 0;
     thread_ = std::thread([this] {
@@ -76,7 +76,7 @@ int RedirectListener::start() {
     return port;
 }
 
-void RedirectListener::stopListening() {
+void HttplibRedirectListener::stopListening() {
     if (stopped_.exchange(true)) return;
     // The server's stop() does nothing until its thread has begun to listen.
     while (thread_.joinable() && !served_ && !server_.is_running())
@@ -84,17 +84,17 @@ void RedirectListener::stopListening() {
     server_.stop();
 }
 
-void RedirectListener::stop() {
+void HttplibRedirectListener::stop() {
     stopListening();
     if (thread_.joinable()) thread_.join();
 }
 
-std::optional<RedirectResult> RedirectListener::take() {
+std::optional<RedirectResult> HttplibRedirectListener::take() {
     std::lock_guard lock(mutex_);
     return std::exchange(redirect_, std::nullopt);
 }
 
-void RedirectListener::onCallback(const httplib::Request& req, httplib::Response& res) {
+void HttplibRedirectListener::onCallback(const httplib::Request& req, httplib::Response& res) {
     RedirectResult result = readRedirect(req);
     if (result.code.empty() && result.error.empty()) {
         answer(res, 400, "Endereço incompleto.");
