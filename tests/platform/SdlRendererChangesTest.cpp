@@ -236,8 +236,15 @@ TEST_F(SdlRendererChangesTest, ArtMadeAheadIsDrawnWithoutRasterisingInTheFrame) 
 }
 
 // The first screen's art is queued before the window and its renderer exist, at the
-// scale the window is expected to have.
+// scale the window is expected to have, as the screen first shows (hidden pieces and
+// those off the stage are made later).
 TEST_F(SdlRendererChangesTest, ArtMadeBeforeTheRendererExistedIsTakenByIt) {
+    for (float x : {400.0f, 1400.0f}) {
+        auto unseen = shape(ShapeKind::Svg, x, 300, 200, 200, 0);
+        unseen->svg = kSvgPicture;
+        unseen->visible = x > 1280;
+        scene_.stage->addChild(unseen);
+    }
     ASSERT_TRUE(present());
     const int cold = renderer_->lastFrame().rasterised;
     struct Case {

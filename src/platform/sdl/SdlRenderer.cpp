@@ -277,8 +277,9 @@ bool SdlRenderer::letterboxed() const {
 }
 
 void SdlRenderer::drawObject(const DisplayObject& object, const Matrix& m, float alpha) {
-    // Art is made ahead for hidden pieces too: they may show later.
-    if (!preparing_ && (!object.visible || alpha <= 0.5f / 255.0f)) return;
+    // Art is made ahead for hidden pieces too (they may show later), unless only the
+    // picture as it shows now is wanted.
+    if ((!preparing_ || preparingAsShown_) && (!object.visible || alpha <= 0.5f / 255.0f)) return;
     ++stats_.objects;
 
     if (auto* shape = dynamic_cast<const Shape*>(&object)) {
@@ -289,7 +290,9 @@ void SdlRenderer::drawObject(const DisplayObject& object, const Matrix& m, float
         // Text and bitmaps are made on the main thread, when drawn.
         if (auto* container = dynamic_cast<const Container*>(&object)) {
             for (const auto& child : container->children())
-                if (child) drawObject(*child, m * child->localMatrix(), alpha);
+                if (child)
+                    drawObject(*child, m * child->localMatrix(),
+                               preparingAsShown_ ? alpha * child->alpha : alpha);
         }
         return;
     }
@@ -429,6 +432,7 @@ void SdlRenderer::prepareAhead(const DisplayObject& tree, float scale, const Rec
     SdlRenderer planner(nullptr, nullptr, TextureCache::kDefaultBudget, std::move(queue));
     planner.scale_ = scale;
     planner.target_ = stageSize;
+    planner.preparingAsShown_ = true;
     planner.walkForArt(tree);
 }
 
@@ -724,7 +728,7 @@ const Rect& SdlRenderer::currentClip() const {
 
 bool SdlRenderer::visibleInClip(const Rect& renderRect) const {
     // Ahead of time, pieces outside the stage are made too: they may move in.
-    return preparing_ || overlaps(currentClip(), renderRect);
+    return (preparing_ && !preparingAsShown_) || overlaps(currentClip(), renderRect);
 }
 
 void SdlRenderer::sweepMemos() {

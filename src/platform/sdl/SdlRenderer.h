@@ -95,7 +95,8 @@ public:
     /// needs one still under way waits for it rather than making it twice. Nothing is
     /// made ahead past three quarters of the cache's budget.
     void prepare(const DisplayObject& tree);
-    /// As prepare, with no renderer yet, on any thread: the art of a tree is queued on
+    /// As prepare, with no renderer yet, on any thread, for the tree as it shows now
+    /// (hidden pieces and those off the stage are left for prepare): its art is queued on
     /// `queue` at the sizes it will have on a target of `stageSize` stage units drawn at
     /// `scale` pixels per unit. A renderer made later with that queue takes the results.
     static void prepareAhead(const DisplayObject& tree, float scale, const Rect& stageSize,
@@ -182,6 +183,7 @@ private:
     std::vector<DrawCommand> previous_; ///< the last painted frame's (without textures)
     std::shared_ptr<SvgRasterQueue> raster_;
     bool preparing_ = false;
+    bool preparingAsShown_ = false; ///< prepareAhead: only what the tree shows now
     bool keepsPicture_ = false;
     bool whole_ = true;
     uint32_t stageColor_ = 0xFFFFFF;
