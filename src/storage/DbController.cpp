@@ -197,6 +197,17 @@ bool DbController::openFile() {
     return false;
 }
 
+void DbController::reopenFile() {
+    TraceLog::write("reopen db");
+    // A new connection first, then the old one goes: the file is never without one, and
+    // when the new one cannot be opened (the file busy with another program, say) the
+    // old one carries on.
+    std::string error;
+    if (!db_.reopen(path_, error))
+        TraceLog::write("Could not reopen the database " + path_ + ": " + error +
+                        "; the open connection goes on");
+}
+
 bool DbController::schemaComplete() {
     static const char* const kTables[] = {"QUESTION_STEP", "VERSION",      "QUESTION_ROOT",
                                           "PLAYER",        "MATCH",        "CATEGORY",
@@ -237,9 +248,8 @@ void DbController::openSuccess() {
     // A retry after a failed open tries the file again first.
     if (!db_.isOpen() && !openFile()) return;
     patchDb();
-    TraceLog::write("reopen db");
-    db_.close();
-    if (!openFile() || !schemaComplete()) return;
+    reopenFile();
+    if (!schemaComplete()) return;
 
     getSetting(kFirstQuestionUpdate, [this](const nlohmann::json& value) {
         if (value.is_null() || value == true)
@@ -364,9 +374,7 @@ void DbController::onFirstDownloadProgress(FirstDownload& download, int percent)
     download.progressCallback = nullptr; // the calling closure is gone: only locals from here
     setSetting(kFirstQuestionUpdate, false);
     sendReady();
-    TraceLog::write("reopen db");
-    db_.close();
-    openFile();
+    reopenFile();
 }
 
 void DbController::run(const Statement& statement, ResultCallback callback) {

@@ -140,6 +140,9 @@ private:
 
     /// Opens the file; on failure logs and reports it to the open-failure slot.
     bool openFile();
+    /// Opens the file on a new connection that takes the open one's place (kept when the
+    /// new one fails).
+    void reopenFile();
     /// Whether the patches made every table; if not, closes and reports an open failure.
     bool schemaComplete();
     /// Hands the player's message to the open-failure slot (or records it).

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace tribolan {
 namespace {
 
@@ -171,6 +174,55 @@ TEST_F(SqliteDatabaseTest, OpenWithoutCreateFailsOnAMissingFile) {
     EXPECT_FALSE(other.open((dir.dataDir() / "missing.db").string(), false, error));
     EXPECT_FALSE(other.isOpen());
     EXPECT_FALSE(std::filesystem::exists(dir.dataDir() / "missing.db"));
+}
+
+// The game opens its file again after the first download; the file must never be left
+// without a connection, so a new one that cannot be opened leaves the old one working.
+TEST_F(SqliteDatabaseTest, AReopenTakesTheNewConnectionOnlyOnceItIsOpen) {
+    const std::string path = (dir.dataDir() / "t.db").string();
+    int commits = 0;
+    db.setCommitListener([&](int) { ++commits; });
+    ASSERT_TRUE(run({"INSERT INTO T (ID) VALUES (1)"}));
+    std::string error;
+    ASSERT_TRUE(db.reopen(path, error)) << error;
+    EXPECT_EQ(db.cachedStatements(), 0u);
+    commits = 0;
+    ASSERT_TRUE(run({"INSERT INTO T (ID) VALUES (?)", {dbInt(2)}})) << lastError;
+    EXPECT_EQ(commits, 1) << "the new connection tells this object of its commits";
+
+    struct Case {
+        const char* what;
+        std::function<void(SqliteDatabase& other)> block; // what keeps the new one from opening
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"a file in a missing folder", [](SqliteDatabase&) {},
+         (dir.dataDir() / "no" / "t.db").string()},
+        {"the file locked by another program",
+         [&](SqliteDatabase& other) {
+             std::string e;
+             ASSERT_TRUE(other.open(path, false, e)) << e;
+             ASSERT_TRUE(other.executeOnce("BEGIN EXCLUSIVE", e)) << e;
+         },
+         path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SqliteDatabase other;
+        c.block(other);
+        EXPECT_FALSE(db.reopen(c.path, error));
+        EXPECT_FALSE(error.empty());
+        ASSERT_TRUE(db.isOpen());
+        other.close();
+        DbResult rows;
+        ASSERT_TRUE(run({"SELECT ID FROM T ORDER BY ID"}, &rows)) << lastError;
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->size(), 2u) << "the old connection goes on";
+        ASSERT_TRUE(
+            run({"INSERT INTO T (ID) VALUES (?)", {dbInt(10 + static_cast<int>(rows->size()))}}))
+            << lastError;
+        ASSERT_TRUE(run({"DELETE FROM T WHERE ID >= 10"})) << lastError;
+    }
 }
 
 } // namespace

@@ -110,6 +110,16 @@ bool SqliteDatabase::open(const std::string& path, bool create, std::string& err
     return true;
 }
 
+bool SqliteDatabase::reopen(const std::string& path, std::string& error) {
+    SqliteDatabase fresh(capacity_);
+    if (!fresh.open(path, false, error)) return false;
+    close();
+    std::swap(db_, fresh.db_);
+    // The commit hook of the new connection names this object, not the one it was made in.
+    sqlite3_wal_hook(db_, &SqliteDatabase::onWalCommit, this);
+    return true;
+}
+
 int SqliteDatabase::onWalCommit(void* self, sqlite3*, const char*, int pages) {
     auto* me = static_cast<SqliteDatabase*>(self);
     if (me->commitListener_) me->commitListener_(pages);

@@ -39,6 +39,10 @@ public:
     /// again untouched. A file that can be read but not written (read-only file or
     /// folder) is refused the same way. On failure returns false with a message in `error`.
     bool open(const std::string& path, bool create, std::string& error);
+    /// Opens the file again on a new connection and only then closes the old one, so the
+    /// file is never without a connection: when the new one cannot be opened, the old one
+    /// stays as it was and false is returned with a message in `error`.
+    bool reopen(const std::string& path, std::string& error);
     /// Finalizes every cached statement and closes the connection; safe when closed.
     /// The write-ahead log is left for the next open (no frame pays to copy it back).
     void close();
