@@ -16,8 +16,9 @@ add_custom_target(tribolan_icon ALL DEPENDS ${TRIBOLAN_ICON_PNG})
 
 set(game_share ${CMAKE_INSTALL_DATADIR}/tribolan)
 install(TARGETS tribolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
-# The network module, loaded at the first request (the game looks for it in lib/tribolan).
-install(TARGETS tribolan-net LIBRARY DESTINATION lib/tribolan COMPONENT game)
+# The network and sound modules, loaded at the first request and the first sound played
+# (the game looks for them in lib/tribolan).
+install(TARGETS tribolan-net tribolan-audio LIBRARY DESTINATION lib/tribolan COMPONENT game)
 # The embedded browser's module, in a package of its own so that the game itself does
 # not depend on WebKitGTK (the game looks for it in lib/tribolan beside its bin folder).
 if(TARGET tribolan-webkit)

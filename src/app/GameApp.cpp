@@ -7,8 +7,8 @@
 #include "core/SoundSystem.h"
 #include "platform/analytics/JsonLinesTracker.h"
 #include "platform/analytics/RecordingTracker.h"
+#include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
-#include "platform/audio/SdlMixerAudio.h"
 #include "platform/display/Stage.h"
 #include "platform/files/AppFolders.h"
 #include "platform/layout/LayoutLibrary.h"
@@ -173,7 +173,7 @@ void GameApp::makeServices() {
     } else {
         audio_ = options_.headless
                      ? std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>())
-                     : std::make_unique<SdlMixerAudio>();
+                     : makeMixerAudio();
         browser_ = std::make_shared<SdlBrowser>();
         SdlWindow* window = window_.get();
         webViews_ =

@@ -18,7 +18,8 @@ for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0
   grep -q "$lib" <<<"$depends" || fail "the game package does not depend on $lib"
 done
 dpkg-deb -c "$game" >"$out/game.list"
-for f in ./usr/bin/tribolan ./usr/lib/tribolan/tribolan-net.so ./usr/share/tribolan/patches/patch1.sql \
+for f in ./usr/bin/tribolan ./usr/lib/tribolan/tribolan-net.so ./usr/lib/tribolan/tribolan-audio.so \
+         ./usr/share/tribolan/patches/patch1.sql \
          ./usr/share/applications/org.tribolan.Tribolan.desktop ./usr/share/metainfo/org.tribolan.Tribolan.metainfo.xml; do
   grep -q " $f\$" "$out/game.list" || fail "the game package lacks $f"
 done

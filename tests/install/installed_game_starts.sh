@@ -12,13 +12,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix/usr" --component game >/dev/null
 cmake --install "$build" --prefix "$prefix/usr" --component server >/dev/null
 
-for f in bin/tribolan lib/tribolan/tribolan-net.so share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
+for f in bin/tribolan lib/tribolan/tribolan-net.so lib/tribolan/tribolan-audio.so \
+         share/tribolan/assets/layouts/style.json share/tribolan/patches/patch1.sql \
          share/tribolan/assets/sounds/BgHome.ogg share/tribolan/assets/sounds/CREDITS.txt \
          share/applications/org.tribolan.Tribolan.desktop share/icons/hicolor/scalable/apps/tribolan.svg \
          share/icons/hicolor/256x256/apps/tribolan.png share/metainfo/org.tribolan.Tribolan.metainfo.xml \
          bin/tribolan-server share/tribolan-server/content/categories.json; do
   [ -e "$prefix/usr/$f" ] || fail "$f was not installed"
 done
+# The sound mixer's libraries are the module's, loaded at the first sound, not the program's.
+if readelf -d "$prefix/usr/bin/tribolan" | grep -q 'NEEDED.*libSDL2_mixer'; then
+  fail "the installed program loads SDL2_mixer at start-up"
+fi
+readelf -d "$prefix/usr/lib/tribolan/tribolan-audio.so" | grep -q 'NEEDED.*libSDL2_mixer' ||
+  fail "the installed sound module does not bring SDL2_mixer"
 file "$prefix/usr/share/icons/hicolor/256x256/apps/tribolan.png" | grep -q '256 x 256' ||
   fail "the PNG icon is not 256 x 256"
 

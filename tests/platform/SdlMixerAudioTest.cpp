@@ -1,4 +1,4 @@
-#include "platform/audio/SdlMixerAudio.h"
+#include "audiomodule/SdlMixerAudio.h"
 
 #include "platform/log/TraceLog.h"
 

@@ -8,6 +8,9 @@
 // for as long as its sound lasts. SDL_mixer reports a finished channel from its
 // audio thread: that callback only queues the play id, and poll() delivers the
 // notices on the main thread. Only one instance may own the mixer at a time.
+//
+// It is the only code that uses SDL2_mixer. The program loads it from its sound module
+// (tribolan-audio.so) at the first sound played; tests and benchmarks link it in.
 
 #include "platform/audio/AudioBackend.h"
 
