@@ -52,6 +52,8 @@ TEST(CategoryTest, ASingleCategoryHasNoArrows) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
     ASSERT_TRUE(waitMenuIdle(h));
+    // The login's category list may still be on its way: it would bring the others back.
+    ASSERT_TRUE(h.waitNet());
     auto first = h.query("SELECT ID FROM CATEGORY ORDER BY ID LIMIT 1");
     ASSERT_TRUE(first && !first->empty());
     h.query("DELETE FROM CATEGORY WHERE ID <> ?", {first->front().getInt("ID")});
