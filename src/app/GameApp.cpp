@@ -14,6 +14,7 @@
 #include "platform/layout/LayoutLibrary.h"
 #include "platform/log/TraceLog.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetBackends.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlWindow.h"
@@ -231,6 +232,14 @@ bool GameApp::showSymbol(const std::string& className) {
 }
 
 void GameApp::frame(int64_t advanceMs) {
+    // Once the first frame is on the screen, the network and sound modules are loaded on a
+    // worker, ahead of the first request and the first sound (each takes tens of
+    // milliseconds, which a frame of the splash would otherwise pay).
+    if (++framesRun_ == 2)
+        modulesLoading_ = std::async(std::launch::async, [] {
+            NetBackends::preload();
+            preloadMixerAudio();
+        });
     if (virtualClock_ && advanceMs > 0) virtualClock_->advance(advanceMs);
     // Screens change between frames: the route asked for during the last one first.
     if (Engine* shell = Engine::currentInstance()) shell->applyQueuedRoute();

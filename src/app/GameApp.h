@@ -10,6 +10,8 @@
 #include "app/GameOptions.h"
 #include "core/GameServices.h"
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -107,6 +109,9 @@ private:
     GameServices services_;
     std::shared_ptr<Engine> engine_;
     bool quit_ = false;
+    int64_t framesRun_ = 0;
+    /// The network and sound modules being loaded on a worker (waited for at the end).
+    std::future<void> modulesLoading_;
 };
 
 } // namespace tribolan

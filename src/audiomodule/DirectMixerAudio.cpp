@@ -10,4 +10,6 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
     return std::make_unique<SdlMixerAudio>();
 }
 
+void preloadMixerAudio() {}
+
 } // namespace tribolan

@@ -38,4 +38,8 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
     return std::make_unique<LazyAudio>(&loadMixerModule);
 }
 
+void preloadMixerAudio() {
+    RuntimeModule::preload(AppFolders::programDir(), kModuleName);
+}
+
 } // namespace tribolan

@@ -16,4 +16,6 @@ NetBackends::makeRedirectListener(const std::string& callbackPath) {
     return std::make_unique<HttplibRedirectListener>(callbackPath);
 }
 
+void NetBackends::preload() {}
+
 } // namespace tribolan

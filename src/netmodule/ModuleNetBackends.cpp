@@ -45,4 +45,8 @@ NetBackends::makeRedirectListener(const std::string& callbackPath) {
                                                     : nullptr);
 }
 
+void NetBackends::preload() {
+    RuntimeModule::preload(AppFolders::programDir(), kModuleName);
+}
+
 } // namespace tribolan

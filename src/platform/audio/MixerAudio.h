@@ -14,5 +14,8 @@ namespace tribolan {
 /// The SDL_mixer mixer, or in the program a stand-in that loads it at the first sound
 /// (silent, with a log line, when the sound module cannot be loaded). Never nullptr.
 std::unique_ptr<AudioBackend> makeMixerAudio();
+/// Loads the sound module ahead of the first sound, on any thread (nothing to do where the
+/// mixer is linked in).
+void preloadMixerAudio();
 
 } // namespace tribolan

@@ -15,6 +15,12 @@ fs::path RuntimeModule::find(const fs::path& programDir, const std::string& file
     return {};
 }
 
+void RuntimeModule::preload(const fs::path& programDir, const std::string& fileName) {
+    const fs::path module = find(programDir, fileName);
+    // Never closed: a module, once loaded, stays for the rest of the run.
+    if (!module.empty()) dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 void* RuntimeModule::entry(const fs::path& module, const char* entryName, std::string& error) {
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

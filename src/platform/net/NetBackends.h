@@ -19,6 +19,9 @@ public:
     static std::unique_ptr<HttpTransport> makeHttpTransport();
     /// cpp-httplib's listener; nullptr when the network module cannot be loaded (logged).
     static std::unique_ptr<RedirectListener> makeRedirectListener(const std::string& callbackPath);
+    /// Loads the network module ahead of the first request, on any thread (nothing to do
+    /// where the implementations are linked in).
+    static void preload();
 };
 
 } // namespace tribolan
