@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -67,7 +68,9 @@ void SdlMixerAudio::stopSound(const std::string& name) {
     for (int id : ids)
         stop(id);
     auto it = sounds_.find(name);
-    if (it != sounds_.end() && it->second.chunk) {
+    if (it == sounds_.end()) return;
+    if (it->second.decoding.valid()) it->second.chunk = it->second.decoding.get().chunk;
+    if (it->second.chunk) {
         Mix_FreeChunk(it->second.chunk);
         it->second.chunk = nullptr;
     }
@@ -114,6 +117,7 @@ void SdlMixerAudio::closeDevice() {
         Mix_ChannelFinished(nullptr);
         playing_.clear();
         for (auto& [name, sound] : sounds_) {
+            if (sound.decoding.valid()) sound.chunk = sound.decoding.get().chunk;
             if (sound.chunk) Mix_FreeChunk(sound.chunk);
             sound.chunk = nullptr;
         }
@@ -128,74 +132,113 @@ void SdlMixerAudio::closeDevice() {
     }
 }
 
-Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& name) {
-    auto it = sounds_.find(name);
-    if (it == sounds_.end()) {
-        TraceLog::write("Audio: no sound named '" + name + "'");
-        return nullptr;
-    }
-    Sound& sound = it->second;
-    if (sound.chunk || sound.failed) return sound.chunk;
+SdlMixerAudio::Decoded SdlMixerAudio::decode(const Sound& sound) {
+    Decoded decoded;
     if (!sound.path.empty()) {
-        sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        decoded.chunk = Mix_LoadWAV(sound.path.c_str());
     } else {
         int size = static_cast<int>(sound.bytes.size());
         SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), size);
-        sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        decoded.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     }
+    if (!decoded.chunk) decoded.error = Mix_GetError();
+    return decoded;
+}
+
+void SdlMixerAudio::finishDecoding(const std::string& name, Sound& sound, Decoded decoded) {
+    sound.chunk = decoded.chunk;
     if (!sound.chunk) {
         sound.failed = true;
-        TraceLog::write("Audio: cannot decode sound '" + name + "' (" + Mix_GetError() + ")");
-        return nullptr;
+        TraceLog::write("Audio: cannot decode sound '" + name + "' (" + decoded.error + ")");
     }
     sound.bytes.clear();
     sound.bytes.shrink_to_fit();
-    return sound.chunk;
+}
+
+SdlMixerAudio::Readiness SdlMixerAudio::prepare(const std::string& name, Sound& sound) {
+    if (!sound.chunk && !sound.failed) {
+        if (sound.decoding.valid()) {
+            if (sound.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return Readiness::Decoding;
+            finishDecoding(name, sound, sound.decoding.get());
+        } else {
+            std::error_code ec;
+            const size_t size = sound.path.empty() ? sound.bytes.size()
+                                                   : std::filesystem::file_size(sound.path, ec);
+            if (ec || size < kDecodeAsideBytes) {
+                finishDecoding(name, sound, decode(sound));
+            } else {
+                // The sound is not replaced nor freed before this is done (both wait for it).
+                sound.decoding = std::async(std::launch::async, [&sound] { return decode(sound); });
+                return Readiness::Decoding;
+            }
+        }
+    }
+    return sound.chunk ? Readiness::Ready : Readiness::Failed;
 }
 
 int SdlMixerAudio::freeMixerChannel() const {
     std::array<bool, kMixerChannels> used{};
     for (const auto& [id, p] : playing_)
-        used[p.mixerChannel] = true;
+        if (p.mixerChannel >= 0) used[p.mixerChannel] = true;
     for (int c = 0; c < kMixerChannels; ++c)
         if (!used[c] && Mix_Playing(c) == 0) return c;
     return -1;
 }
 
 void SdlMixerAudio::applyVolume(const Playing& p) const {
+    if (p.mixerChannel < 0) return; // applied when it starts
     float v = clampVolume(p.volume) * master_;
     Mix_Volume(p.mixerChannel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
 }
 
 int SdlMixerAudio::play(const std::string& name, float volume, int loops,
                         CompletionHandler onComplete) {
-    if (!hasSound(name)) {
+    auto sound = sounds_.find(name);
+    if (sound == sounds_.end()) {
         // A missing asset is reported once, not at every tap that would play it.
         if (reportedUnknown_.insert(name).second)
             TraceLog::write("Audio: no sound named '" + name + "'");
         return -1;
     }
     if (!ensureOpen()) return -1;
-    Mix_Chunk* chunk = chunkFor(name);
-    if (!chunk) return -1;
+    const Readiness readiness = prepare(name, sound->second);
+    if (readiness == Readiness::Failed) return -1;
+    int id = nextId_++;
+    Playing p{name, -1, volume, loops, std::move(onComplete)};
+    if (readiness == Readiness::Ready && !start(id, p, sound->second.chunk)) return -1;
+    playing_.emplace(id, std::move(p));
+    return id;
+}
+
+bool SdlMixerAudio::start(int id, Playing& p, Mix_Chunk* chunk) {
     int c = freeMixerChannel();
     if (c < 0) {
-        TraceLog::write("Audio: every mixer channel is busy; '" + name + "' not played");
-        return -1;
+        TraceLog::write("Audio: every mixer channel is busy; '" + p.name + "' not played");
+        return false;
     }
-    int id = nextId_++;
-    Playing p{name, c, volume, std::move(onComplete)};
+    p.mixerChannel = c;
     applyVolume(p);
     // The owner is set before the channel starts, so the audio thread can never see
     // this channel finish without knowing whose sound it was.
     channelOwner_[c].store(id);
-    if (Mix_PlayChannel(c, chunk, loops < 0 ? -1 : loops) < 0) {
+    if (Mix_PlayChannel(c, chunk, p.loops < 0 ? -1 : p.loops) < 0) {
         channelOwner_[c].store(0);
-        TraceLog::write("Audio: cannot play '" + name + "' (" + Mix_GetError() + ")");
-        return -1;
+        p.mixerChannel = -1;
+        TraceLog::write("Audio: cannot play '" + p.name + "' (" + Mix_GetError() + ")");
+        return false;
     }
-    playing_.emplace(id, std::move(p));
-    return id;
+    return true;
+}
+
+void SdlMixerAudio::startWaitingPlays(std::vector<int>& ended) {
+    for (auto& [id, p] : playing_) {
+        if (p.mixerChannel >= 0) continue;
+        Sound& sound = sounds_.at(p.name);
+        const Readiness readiness = prepare(p.name, sound);
+        if (readiness == Readiness::Decoding) continue;
+        if (readiness == Readiness::Failed || !start(id, p, sound.chunk)) ended.push_back(id);
+    }
 }
 
 void SdlMixerAudio::stop(int channel) {
@@ -203,6 +246,7 @@ void SdlMixerAudio::stop(int channel) {
     if (it == playing_.end()) return;
     int c = it->second.mixerChannel;
     playing_.erase(it);
+    if (c < 0) return; // its sound was still being decoded
     // Cleared first, so the halt's own finished callback queues nothing.
     channelOwner_[c].store(0);
     Mix_HaltChannel(c);
@@ -225,7 +269,9 @@ void SdlMixerAudio::setVolume(int channel, float volume) {
 
 bool SdlMixerAudio::isPlaying(int channel) const {
     auto it = playing_.find(channel);
-    return it != playing_.end() && channelOwner_[it->second.mixerChannel].load() == channel;
+    if (it == playing_.end()) return false;
+    const int c = it->second.mixerChannel;
+    return c < 0 || channelOwner_[c].load() == channel; // waiting for its sound: to begin
 }
 
 void SdlMixerAudio::setMasterVolume(float volume) {
@@ -240,6 +286,7 @@ void SdlMixerAudio::poll() {
         std::lock_guard<std::mutex> lock(finishedMutex_);
         done.swap(finished_);
     }
+    startWaitingPlays(done);
     for (int id : done) {
         auto it = playing_.find(id);
         if (it == playing_.end()) continue; // stopped after it ended

@@ -2,7 +2,10 @@
 // SdlMixerAudio: the game's sound on SDL2_mixer. The audio device is opened on the
 // first play, not at construction, so a run that never plays a sound never touches
 // the device; when it cannot be opened the failure is logged once and every play
-// returns -1. Registered sounds are decoded on their first play and kept.
+// returns -1. Registered sounds are decoded on their first play and kept. A long one (a
+// piece of music) is decoded on a worker: its play waits, as a play that has not begun
+// (playing, with its volume kept), and starts at the poll that finds it decoded; one that
+// then cannot be decoded is logged and ends at once, with its completion notice.
 //
 // Channel ids handed out are play ids, never reused; each maps to one mixer channel
 // for as long as its sound lasts. SDL_mixer reports a finished channel from its
@@ -16,6 +19,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -48,22 +53,39 @@ public:
 
 private:
     static constexpr int kMixerChannels = 32;
+    /// Sounds this long (encoded) or longer are decoded on a worker: a few minutes of
+    /// music take a tenth of a second, too long for a frame; effects take a millisecond.
+    static constexpr size_t kDecodeAsideBytes = 64 * 1024;
 
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
     struct Sound {
-        std::string path;           ///< the file, when registered from a file
-        std::vector<uint8_t> bytes; ///< the encoded sound, when registered from bytes
-        Mix_Chunk* chunk = nullptr; ///< decoded on first play
-        bool failed = false;        ///< decoding failed once; not retried
+        std::string path;              ///< the file, when registered from a file
+        std::vector<uint8_t> bytes;    ///< the encoded sound, when registered from bytes
+        Mix_Chunk* chunk = nullptr;    ///< decoded on first play
+        bool failed = false;           ///< decoding failed once; not retried
+        std::future<Decoded> decoding; ///< a long sound being decoded on a worker
     };
     struct Playing {
         std::string name;
-        int mixerChannel = -1;
+        int mixerChannel = -1; ///< -1 while its sound is being decoded
         float volume = 1;
+        int loops = 0;
         CompletionHandler onComplete;
     };
+    enum class Readiness { Ready, Decoding, Failed };
 
     bool ensureOpen();
-    Mix_Chunk* chunkFor(const std::string& name);
+    /// Decodes the sound (in the frame when short, else on a worker) or says how far it is.
+    Readiness prepare(const std::string& name, Sound& sound);
+    void finishDecoding(const std::string& name, Sound& sound, Decoded decoded);
+    static Decoded decode(const Sound& sound);
+    /// Starts a play on a free mixer channel; false (logged) when it cannot.
+    bool start(int id, Playing& p, Mix_Chunk* chunk);
+    /// Starts the plays whose sound has been decoded since; ends those that cannot play.
+    void startWaitingPlays(std::vector<int>& ended);
     int freeMixerChannel() const;
     void applyVolume(const Playing& p) const;
     void closeDevice();

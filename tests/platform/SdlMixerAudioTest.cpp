@@ -3,10 +3,14 @@
 #include "platform/log/TraceLog.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace tribolan;
 
@@ -107,6 +111,48 @@ TEST_F(SdlMixerAudioTest, PlaysOnFreshChannelsAndStopSendsNoCompletion) {
     EXPECT_FALSE(audio.isPlaying(third));
     audio.poll();
     EXPECT_EQ(completions, 0);
+}
+
+/// Polls the mixer until `done` holds (a long sound is decoded on a worker), for at most 10 s.
+bool pollUntil(SdlMixerAudio& audio, const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        audio.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+// Music is long: decoded in the frame it would stop the game for a tenth of a second.
+TEST_F(SdlMixerAudioTest, ALongSoundIsDecodedAsideAndStartsWhenReady) {
+    SdlMixerAudio audio;
+    ASSERT_TRUE(audio.loadSoundBytes("BgHome", silentWav(60000))); // 120 KB
+    ASSERT_TRUE(audio.loadSoundBytes("Broken", std::vector<uint8_t>(100000, 'x')));
+    int completions = 0;
+    int music = audio.play("BgHome", 0.6f, AudioBackend::kForever, [&](int) { ++completions; });
+    ASSERT_GE(music, 0) << "dummy audio driver should be available";
+    EXPECT_TRUE(audio.isPlaying(music)) << "a play waiting for its sound counts as playing";
+    ASSERT_TRUE(pollUntil(audio, [] { return Mix_Playing(-1) == 1; }));
+    EXPECT_TRUE(audio.isPlaying(music));
+    audio.stop(music);
+
+    // Stopped before its sound is decoded: it never plays and sends no notice.
+    ASSERT_TRUE(audio.loadSoundBytes("BgHome", silentWav(60001)));
+    int stopped = audio.play("BgHome", 0.6f, AudioBackend::kForever, [&](int) { ++completions; });
+    ASSERT_GE(stopped, 0);
+    audio.stop(stopped);
+    EXPECT_FALSE(audio.isPlaying(stopped));
+
+    // A long sound that cannot be decoded is logged and ends at once, with its notice.
+    int broken = audio.play("Broken", 1.0f, 0, [&](int) { ++completions; });
+    ASSERT_GE(broken, 0);
+    ASSERT_TRUE(pollUntil(audio, [&] { return completions > 0; }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(audio.isPlaying(broken));
+    EXPECT_TRUE(TraceLog::capturedContains("cannot decode sound 'Broken'"));
+    EXPECT_LT(audio.play("Broken", 1.0f), 0) << "known to be broken now";
+    audio.poll();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(SdlMixerAudioTest, NoAudioDeviceIsLoggedAndPlayReturnsMinusOne) {
