@@ -32,7 +32,9 @@ public:
 
     /// Starts a sound at a volume of 0..1 with the given repeat count and returns its
     /// channel id, or a negative number when it cannot play (unknown sound, undecodable
-    /// file, no audio device); that failure is logged, never thrown.
+    /// file, no audio device); that failure is logged, never thrown. A long sound may
+    /// begin a few frames later (it is decoded aside); if it then proves undecodable, that
+    /// is logged and it ends at once, with its completion notice.
     virtual int play(const std::string& name, float volume, int loops = 0,
                      CompletionHandler onComplete = {}) = 0;
     /// Stops the sound on a channel; an unknown or finished channel is ignored.
