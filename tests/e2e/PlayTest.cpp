@@ -56,6 +56,9 @@ int takeNewCall(GameHarness& h, std::array<bool, 4>& taken) {
 
 /// Steps the card to a category whose level-1 cases come through the door and through
 /// the other channels alike, so that every channel calls; false when none has both.
+/// The won and the lost case may both be drawn from the pool of the e-mail, the phone
+/// and the manager, and a channel with an empty pool never rings: the third of those
+/// channels still needs a case, so that pool needs three.
 bool chooseCategoryForEveryChannel(GameHarness& h) {
     auto screen = std::dynamic_pointer_cast<CategoryController>(h.find("CategoryController"));
     if (!screen) return failed("no category screen");
@@ -67,7 +70,7 @@ bool chooseCategoryForEveryChannel(GameHarness& h) {
                                                     for (const auto& row : *rows)
                                                         ++(row.getInt("NPC") == 1 ? door : other);
                                             });
-        if (door >= 2 && other >= 2) {
+        if (door >= 2 && other >= 3) {
             while (screen->index() != i)
                 if (!h.tap("CategoryScreen/btRight")) return failed(h.lastError());
             return true;
