@@ -135,9 +135,12 @@ void CategoryController::loadFromDatabase() {
 
 void CategoryController::showCategories(const DbResult& result) {
     categories_.clear();
+    // The table keeps the categories the server disabled or deleted too; they have no case
+    // to offer (a level opened on one would end at its first call), so the card skips them.
     if (result)
         for (const auto& row : *result)
-            categories_.push_back({static_cast<int>(row.getInt("ID")), row.getText("NAME")});
+            if (row.isNull("ENABLED") || row.getInt("ENABLED") != 0)
+                categories_.push_back({static_cast<int>(row.getInt("ID")), row.getText("NAME")});
     index_ = 0;
     if (categories_.empty()) {
         if (auto field = Popups::textField(*screen_, "categoryName"))

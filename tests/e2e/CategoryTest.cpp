@@ -48,6 +48,21 @@ TEST(CategoryTest, TheArrowsStepRoundTheCategoriesAndTheCardStartsTheLevelInOne)
     EXPECT_FALSE(h.state().availableQuestionIds.empty()) << "the category's pool is loaded";
 }
 
+// The sample content has a deleted category and a disabled one: the table keeps both.
+TEST(CategoryTest, DisabledAndDeletedCategoriesAreNotOffered) {
+    GameHarness h;
+    ASSERT_TRUE(reachCategory(h));
+    auto stored = h.query("SELECT ID, ENABLED FROM CATEGORY ORDER BY ID");
+    ASSERT_TRUE(stored);
+    std::vector<int> enabled, offered;
+    for (const auto& row : *stored)
+        if (row.getInt("ENABLED") != 0) enabled.push_back(static_cast<int>(row.getInt("ID")));
+    ASSERT_LT(enabled.size(), stored->size()) << "the sample content keeps some switched off";
+    for (const auto& category : categoryController(h)->categories())
+        offered.push_back(category.id);
+    EXPECT_EQ(offered, enabled);
+}
+
 TEST(CategoryTest, ASingleCategoryHasNoArrows) {
     GameHarness h;
     ASSERT_TRUE(universityLogin(h));
