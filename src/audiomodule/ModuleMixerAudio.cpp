@@ -5,7 +5,6 @@
 #include "platform/audio/AudioModuleApi.h"
 #include "platform/audio/LazyAudio.h"
 #include "platform/audio/MixerAudio.h"
-#include "platform/files/AppFolders.h"
 #include "platform/log/TraceLog.h"
 #include "platform/modules/RuntimeModule.h"
 
@@ -15,13 +14,8 @@ namespace {
 constexpr const char* kModuleName = "tribolan-audio.so";
 
 std::unique_ptr<AudioBackend> loadMixerModule(std::string& error) {
-    const auto file = RuntimeModule::find(AppFolders::programDir(), kModuleName);
-    if (file.empty()) {
-        error = std::string(kModuleName) + " not found beside the program or in lib/tribolan";
-        return nullptr;
-    }
     auto make = reinterpret_cast<TribolanMakeMixerAudio>(
-        RuntimeModule::entry(file, TRIBOLAN_AUDIO_ENTRY, error));
+        RuntimeModule::programEntry(kModuleName, TRIBOLAN_AUDIO_ENTRY, error));
     if (!make) return nullptr;
     std::unique_ptr<AudioBackend> mixer(make());
     if (!mixer) {
@@ -39,7 +33,7 @@ std::unique_ptr<AudioBackend> makeMixerAudio() {
 }
 
 void preloadMixerAudio() {
-    RuntimeModule::preload(AppFolders::programDir(), kModuleName);
+    RuntimeModule::preload(kModuleName);
 }
 
 } // namespace tribolan

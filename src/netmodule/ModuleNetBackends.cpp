@@ -3,7 +3,6 @@
 // cpp-httplib and the TLS libraries cost nothing at start-up. Without the module every
 // request fails as with no network, and the game goes on offline.
 
-#include "platform/files/AppFolders.h"
 #include "platform/log/TraceLog.h"
 #include "platform/modules/RuntimeModule.h"
 #include "platform/net/NetBackends.h"
@@ -17,11 +16,9 @@ constexpr const char* kModuleName = "tribolan-net.so";
 /// The module's entry, loaded once (nullptr when it cannot be, which is logged once).
 const TribolanNetModule* netModule() {
     static const TribolanNetModule* const loaded = []() -> const TribolanNetModule* {
-        std::string error = "it is not beside the program";
-        const auto file = RuntimeModule::find(AppFolders::programDir(), kModuleName);
-        auto entry = file.empty() ? nullptr
-                                  : reinterpret_cast<TribolanNetModuleEntry>(
-                                        RuntimeModule::entry(file, TRIBOLAN_NET_ENTRY, error));
+        std::string error;
+        auto entry = reinterpret_cast<TribolanNetModuleEntry>(
+            RuntimeModule::programEntry(kModuleName, TRIBOLAN_NET_ENTRY, error));
         const TribolanNetModule* module = entry ? entry() : nullptr;
         if (!module)
             TraceLog::write(std::string("Network: cannot load ") + kModuleName + " (" + error +
@@ -46,7 +43,7 @@ NetBackends::makeRedirectListener(const std::string& callbackPath) {
 }
 
 void NetBackends::preload() {
-    RuntimeModule::preload(AppFolders::programDir(), kModuleName);
+    RuntimeModule::preload(kModuleName);
 }
 
 } // namespace tribolan

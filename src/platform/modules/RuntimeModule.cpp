@@ -1,5 +1,7 @@
 #include "platform/modules/RuntimeModule.h"
 
+#include "platform/files/AppFolders.h"
+
 #include <dlfcn.h>
 
 namespace tribolan {
@@ -15,8 +17,18 @@ fs::path RuntimeModule::find(const fs::path& programDir, const std::string& file
     return {};
 }
 
-void RuntimeModule::preload(const fs::path& programDir, const std::string& fileName) {
-    const fs::path module = find(programDir, fileName);
+void* RuntimeModule::programEntry(const std::string& fileName, const char* entryName,
+                                  std::string& error) {
+    const fs::path module = find(AppFolders::programDir(), fileName);
+    if (module.empty()) {
+        error = fileName + " not found beside the program or in lib/tribolan";
+        return nullptr;
+    }
+    return entry(module, entryName, error);
+}
+
+void RuntimeModule::preload(const std::string& fileName) {
+    const fs::path module = find(AppFolders::programDir(), fileName);
     // Never closed: a module, once loaded, stays for the rest of the run.
     if (!module.empty()) dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

@@ -20,10 +20,14 @@ public:
     /// when the file will not load or has no such entry.
     static void* entry(const std::filesystem::path& module, const char* entryName,
                        std::string& error);
-    /// Loads the module found beside programDir ahead of its first use, on any thread, so
-    /// that the later entry() finds it loaded; a module that will not load is left for
+    /// find() beside this program, then entry(); nullptr, with `error` saying why (the
+    /// file in neither place among the reasons).
+    static void* programEntry(const std::string& fileName, const char* entryName,
+                              std::string& error);
+    /// Loads the module found beside this program ahead of its first use, on any thread,
+    /// so that the later entry() finds it loaded; a module that will not load is left for
     /// entry() to report.
-    static void preload(const std::filesystem::path& programDir, const std::string& fileName);
+    static void preload(const std::string& fileName);
 };
 
 } // namespace tribolan
